@@ -1,0 +1,71 @@
+# Atelier — build, run and test. Each target installs what it lacks on first use.
+SHELL := /bin/bash
+.DEFAULT_GOAL := build
+
+BUILD_DIR ?= build
+APT_PACKAGES := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
+  webkit2gtk-driver libbrotli-dev brotli nlohmann-json3-dev libgtest-dev googletest \
+  xvfb xauth chromium clang libclang-rt-14-dev fonts-dejavu-core dbus-x11
+
+.PHONY: deps build page host run test test-host test-page test-e2e clean
+
+# System packages (Debian 12). Root installs them; anyone else is told what is missing.
+.deps/apt.stamp: Makefile
+	@missing=""; for p in $(APT_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" != 0 ]; then \
+	    echo "Paquets système manquants :$$missing" >&2; \
+	    echo "Installez-les en root : apt-get install$$missing" >&2; exit 1; \
+	  fi; \
+	  echo "Installation des paquets système :$$missing"; \
+	  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+	@mkdir -p .deps && touch $@
+
+node_modules/.package-lock.json: package.json package-lock.json
+	npm ci --no-audit --no-fund
+	@touch $@
+
+deps: .deps/apt.stamp node_modules/.package-lock.json
+
+page: deps
+	npm run build
+
+host: page
+	@if [ ! -f $(BUILD_DIR)/CMakeCache.txt ]; then cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release; fi
+	cmake --build $(BUILD_DIR) -j$$(nproc)
+
+build: host
+	@echo "Exécutable : $(BUILD_DIR)/talven-atelier"
+
+# Without a display the window cannot open: say so, or run under Xvfb when asked (make run XVFB=1).
+run: build
+	@if [ -n "$(XVFB)" ]; then \
+	  exec xvfb-run -a -s "-screen 0 1280x900x24" $(BUILD_DIR)/talven-atelier; \
+	elif [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "Aucun écran graphique n'est disponible (DISPLAY et WAYLAND_DISPLAY sont vides)." >&2; \
+	  echo "Lancez l'application depuis une session de bureau, ou sans écran avec : make run XVFB=1" >&2; \
+	  exit 2; \
+	else \
+	  exec $(BUILD_DIR)/talven-atelier; \
+	fi
+
+test-host: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure
+
+test-page: deps
+	npm run typecheck
+	npx vitest run
+
+test-e2e: build
+	npx playwright test
+
+test: build
+	$(MAKE) --no-print-directory test-host
+	$(MAKE) --no-print-directory test-page
+	$(MAKE) --no-print-directory test-e2e
+
+clean:
+	rm -rf $(BUILD_DIR) dist .deps test-results playwright-report

@@ -1,0 +1,1 @@
+# Host tests: unit (pure functions), window (Xvfb).

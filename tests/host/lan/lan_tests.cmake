@@ -1,0 +1,1 @@
+# LAN server tests (unit tables, loopback server). Filled by the LAN work.
