@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 
-export const NOM_PRODUIT = 'TALVEN Atelier Mobile Pro';
+import { NOM_PRODUIT } from '../records';
 
 export function App() {
   const [pret, setPret] = useState(false);

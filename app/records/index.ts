@@ -1,0 +1,2 @@
+// Record engine: public face. Other folders import from here only.
+export * from './produit';
