@@ -1,0 +1,94 @@
+// Bench page: measurements run in the browser, driven by lancer.mjs.
+import {
+  HASH_INITIAL,
+  enregistrerFiche,
+  empreinteSha256,
+  fermerBase,
+  nouvelUuid,
+  ouvrirBase,
+  texteChaine,
+  verifierJournal,
+  type EntreeJournal,
+} from '../../app/records';
+import { table } from '../../app/records/stockage/base';
+import { deriverEmpreinte, deriverEmpreinteSansWebCrypto, genererSel } from '../../app/access';
+
+/** A valid chain of n entries, written in bulk (appending one by one would take minutes). */
+async function remplirJournal(n: number): Promise<void> {
+  const debut = Date.parse('2020-01-01T00:00:00.000Z');
+  let precedent = HASH_INITIAL;
+  const lot: EntreeJournal[] = [];
+  for (let i = 0; i < n; i++) {
+    const e: EntreeJournal = {
+      id: nouvelUuid(),
+      horodatage: new Date(debut + i).toISOString(),
+      utilisateur: 'banc',
+      action: 'CREATION',
+      cible: `reparations_atelier:${i}`,
+      details: 'version=1',
+      hash_precedent: precedent,
+      hash_courant: '',
+    };
+    e.hash_courant = empreinteSha256(texteChaine(e));
+    precedent = e.hash_courant;
+    lot.push(e);
+    if (lot.length === 10_000) await table<EntreeJournal>('journal').bulkAdd(lot.splice(0));
+  }
+  if (lot.length) await table<EntreeJournal>('journal').bulkAdd(lot);
+}
+
+const centile = (valeurs: number[], p: number) => {
+  const tri = [...valeurs].sort((a, b) => a - b);
+  return tri[Math.min(tri.length - 1, Math.ceil((p / 100) * tri.length) - 1)];
+};
+
+async function latencesEnregistrement(entreesJournal: number, mesures: number) {
+  ouvrirBase(`banc-${nouvelUuid()}`);
+  await remplirJournal(entreesJournal);
+  for (let i = 0; i < 20; i++) await enregistrerFiche('reparations_atelier', { nom_client: `Chauffe ${i}` }, 'banc');
+  const durees: number[] = [];
+  for (let i = 0; i < mesures; i++) {
+    const t0 = performance.now();
+    await enregistrerFiche('reparations_atelier', { nom_client: `Client ${i}`, quantite: 1, prix_unitaire: 1000 }, 'banc');
+    durees.push(performance.now() - t0);
+  }
+  fermerBase();
+  return { p50: centile(durees, 50), p95: centile(durees, 95) };
+}
+
+async function dureeVerification(entrees: number) {
+  ouvrirBase(`banc-${nouvelUuid()}`);
+  await remplirJournal(entrees);
+  const essais: number[] = [];
+  const lectures: number[] = [];
+  let resultat = await verifierJournal();
+  for (let i = 0; i < 3; i++) {
+    let t0 = performance.now();
+    resultat = await verifierJournal();
+    essais.push(performance.now() - t0);
+    // The read alone, to tell storage time from hashing time.
+    t0 = performance.now();
+    await table<EntreeJournal>('journal').orderBy('horodatage').toArray();
+    lectures.push(performance.now() - t0);
+  }
+  fermerBase();
+  return { ms: centile(essais, 50), lectureMs: centile(lectures, 50), resultat };
+}
+
+async function dureesPbkdf2(iterations: number) {
+  const sel = genererSel();
+  const mesurer = async (deriver: typeof deriverEmpreinte) => {
+    const essais: number[] = [];
+    let empreinte = '';
+    for (let i = 0; i < 3; i++) {
+      const t0 = performance.now();
+      empreinte = await deriver('123456', sel, iterations);
+      essais.push(performance.now() - t0);
+    }
+    return { ms: centile(essais, 50), empreinte };
+  };
+  return { webCrypto: await mesurer(deriverEmpreinte), repli: await mesurer(deriverEmpreinteSansWebCrypto) };
+}
+
+Object.assign(window, { latencesEnregistrement, dureeVerification, dureesPbkdf2 });
+document.title = 'pret';
