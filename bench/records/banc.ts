@@ -42,18 +42,30 @@ const centile = (valeurs: number[], p: number) => {
   return tri[Math.min(tri.length - 1, Math.ceil((p / 100) * tri.length) - 1)];
 };
 
-async function latencesEnregistrement(entreesJournal: number, mesures: number) {
-  ouvrirBase(`banc-${nouvelUuid()}`);
-  await remplirJournal(entreesJournal);
-  for (let i = 0; i < 20; i++) await enregistrerFiche('reparations_atelier', { nom_client: `Chauffe ${i}` }, 'banc');
-  const durees: number[] = [];
-  for (let i = 0; i < mesures; i++) {
-    const t0 = performance.now();
-    await enregistrerFiche('reparations_atelier', { nom_client: `Client ${i}`, quantite: 1, prix_unitaire: 1000 }, 'banc');
-    durees.push(performance.now() - t0);
+/**
+ * p50/p95 save latency at each journal size. Rounds alternate between the
+ * databases so that both see the same machine load.
+ */
+async function latencesEnregistrement(tailles: number[], mesuresParTour: number, tours: number) {
+  const noms = tailles.map(() => `banc-${nouvelUuid()}`);
+  for (const [i, nom] of noms.entries()) {
+    ouvrirBase(nom);
+    await remplirJournal(tailles[i]);
+  }
+  const durees = tailles.map(() => [] as number[]);
+  for (let tour = 0; tour < tours; tour++) {
+    for (const [i, nom] of noms.entries()) {
+      ouvrirBase(nom);
+      for (let k = 0; k < 5; k++) await enregistrerFiche('reparations_atelier', { nom_client: `Chauffe ${k}` }, 'banc');
+      for (let k = 0; k < mesuresParTour; k++) {
+        const t0 = performance.now();
+        await enregistrerFiche('reparations_atelier', { nom_client: `Client ${k}`, quantite: 1, prix_unitaire: 1000 }, 'banc');
+        durees[i].push(performance.now() - t0);
+      }
+    }
   }
   fermerBase();
-  return { p50: centile(durees, 50), p95: centile(durees, 95) };
+  return durees.map((d) => ({ p50: centile(d, 50), p95: centile(d, 95) }));
 }
 
 async function dureeVerification(entrees: number) {
@@ -75,19 +87,23 @@ async function dureeVerification(entrees: number) {
   return { ms: centile(essais, 50), lectureMs: centile(lectures, 50), resultat };
 }
 
-async function dureesPbkdf2(iterations: number) {
+/** Median times of both paths, runs interleaved for the same reason. */
+async function dureesPbkdf2(iterations: number, essais: number) {
   const sel = genererSel();
-  const mesurer = async (deriver: typeof deriverEmpreinte) => {
-    const essais: number[] = [];
-    let empreinte = '';
-    for (let i = 0; i < 3; i++) {
+  const chemins = { webCrypto: deriverEmpreinte, repli: deriverEmpreinteSansWebCrypto };
+  const temps: Record<string, number[]> = { webCrypto: [], repli: [] };
+  const empreintes: Record<string, string> = {};
+  for (let i = 0; i < essais; i++) {
+    for (const [nom, deriver] of Object.entries(chemins)) {
       const t0 = performance.now();
-      empreinte = await deriver('123456', sel, iterations);
-      essais.push(performance.now() - t0);
+      empreintes[nom] = await deriver('123456', sel, iterations);
+      temps[nom].push(performance.now() - t0);
     }
-    return { ms: centile(essais, 50), empreinte };
+  }
+  return {
+    webCrypto: { ms: centile(temps.webCrypto, 50), empreinte: empreintes.webCrypto },
+    repli: { ms: centile(temps.repli, 50), empreinte: empreintes.repli },
   };
-  return { webCrypto: await mesurer(deriverEmpreinte), repli: await mesurer(deriverEmpreinteSansWebCrypto) };
 }
 
 Object.assign(window, { latencesEnregistrement, dureeVerification, dureesPbkdf2 });

@@ -2,6 +2,7 @@
 //   node bench/records/lancer.mjs
 // Prints save latency (p95 at 100 vs 100,000 journal entries), journal
 // verification over 100,000 entries, and PBKDF2 WebCrypto vs library path.
+import { loadavg } from 'node:os';
 import { createServer } from 'vite';
 import { chromium } from 'playwright-core';
 
@@ -19,16 +20,15 @@ try {
   await page.goto(adresse);
   await page.waitForFunction(() => document.title === 'pret');
 
-  const petit = await page.evaluate(() => window.latencesEnregistrement(100, 300));
-  const grand = await page.evaluate(() => window.latencesEnregistrement(100_000, 300));
+  const [petit, grand] = await page.evaluate(() => window.latencesEnregistrement([100, 100_000], 30, 10));
   console.log(`Save p95: ${petit.p95.toFixed(2)} ms with 100 entries, ${grand.p95.toFixed(2)} ms with 100,000 (ratio ${(grand.p95 / petit.p95).toFixed(2)}, goal ≤ 1.5); p50 ${petit.p50.toFixed(2)} / ${grand.p50.toFixed(2)} ms`);
 
   const verif = await page.evaluate(() => window.dureeVerification(100_000));
   console.log(`verifierJournal over 100,000 entries: ${verif.ms.toFixed(0)} ms (goal ≤ 1000), of which reading ${verif.lectureMs.toFixed(0)} ms; result ${JSON.stringify(verif.resultat)}`);
-  console.log(`machine load average: ${(await import('node:os')).loadavg().map((x) => x.toFixed(2)).join(' ')}`);
 
-  const pb = await page.evaluate(() => window.dureesPbkdf2(600_000));
+  const pb = await page.evaluate(() => window.dureesPbkdf2(600_000, 5));
   console.log(`PBKDF2 600000: WebCrypto ${pb.webCrypto.ms.toFixed(0)} ms, library path ${pb.repli.ms.toFixed(0)} ms (ratio ${(pb.repli.ms / pb.webCrypto.ms).toFixed(2)}, goal ≤ 3), same digest: ${pb.webCrypto.empreinte === pb.repli.empreinte}`);
+  console.log(`machine load average: ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
 } finally {
   await navigateur.close();
   await serveur.close();
