@@ -1,0 +1,2 @@
+// Accounts and access: public face. Other folders import from here only.
+export * from './hachage';
