@@ -38,6 +38,17 @@ test("la fenêtre charge index.html depuis les fichiers embarqués, avec sa poli
   expect(page.absent).not.toBe(200);
 });
 
+test('la fenêtre main fait 1200 × 800 et ne descend pas sous 360 × 560', async () => {
+  const taille = async () => {
+    const { width, height } = await atelier.session.tailleFenetre();
+    return { width, height };
+  };
+  expect(await taille()).toEqual({ width: 1200, height: 800 });
+  await atelier.session.redimensionner(200, 300);
+  expect(await taille()).toEqual({ width: 360, height: 560 });
+  await atelier.session.redimensionner(1200, 800);
+});
+
 test("lire_source_appareil répond par le pont de la page avec l'identifiant de la machine", async () => {
   const attendu = ['/etc/machine-id', '/var/lib/dbus/machine-id']
     .filter((f) => existsSync(f))

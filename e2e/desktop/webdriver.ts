@@ -166,6 +166,10 @@ export class SessionWebDriver {
     return this.requete('GET', '/window/rect') as Promise<{ width: number; height: number }>;
   }
 
+  async redimensionner(width: number, height: number): Promise<void> {
+    await this.requete('POST', '/window/rect', { width, height });
+  }
+
   async fermer(): Promise<void> {
     await this.requete('DELETE', '');
   }
