@@ -60,13 +60,16 @@ export class AtelierBureau {
       NO_AT_BRIDGE: '1',
     };
     delete env.WAYLAND_DISPLAY;
+    let pilote: PiloteWebKit | undefined;
     try {
-      const pilote = await PiloteWebKit.demarrer(env);
+      pilote = await PiloteWebKit.demarrer(env);
       const atelier = new AtelierBureau(dossier, xvfb, pilote);
       await atelier.ouvrir();
       return atelier;
     } catch (e) {
+      await pilote?.arreter();
       await arreterProcessus(xvfb);
+      rmSync(dossier, { recursive: true, force: true });
       throw e;
     }
   }
