@@ -1,0 +1,36 @@
+import { ecrireCle, lireCle, stockageLocal, type StockageCle } from './stockage';
+
+export type Theme = 'clair' | 'sombre';
+
+export const CLE_THEME = 'talven-theme';
+
+export function cleThemeCompte(compteId: string): string {
+  return CLE_THEME + '-' + compteId;
+}
+
+/** The account's own choice wins; otherwise the computer's last choice. */
+export function lireTheme(compteId?: string | null, stockage: StockageCle | null = stockageLocal()): Theme {
+  if (compteId) {
+    const propre = lireCle(stockage, cleThemeCompte(compteId));
+    if (propre === 'sombre' || propre === 'clair') return propre;
+  }
+  return lireCle(stockage, CLE_THEME) === 'sombre' ? 'sombre' : 'clair';
+}
+
+export function enregistrerTheme(
+  theme: Theme,
+  compteId?: string | null,
+  stockage: StockageCle | null = stockageLocal(),
+): void {
+  ecrireCle(stockage, CLE_THEME, theme);
+  if (compteId) ecrireCle(stockage, cleThemeCompte(compteId), theme);
+}
+
+export function appliquerTheme(theme: Theme, compteId?: string | null): void {
+  if (typeof document !== 'undefined') document.documentElement.setAttribute('data-theme', theme);
+  enregistrerTheme(theme, compteId);
+}
+
+export function basculerTheme(theme: Theme): Theme {
+  return theme === 'clair' ? 'sombre' : 'clair';
+}
