@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
+import { paysParCode } from '../records';
 import { BROUILLON_INITIAL, ecrireBrouillon, lireBrouillon, profilDeAssistant, verifierAssistant } from './assistant';
 import {
   basculerCompte,
@@ -57,7 +58,7 @@ describe('set-up draft', () => {
   it('builds the profile with the defaults of emptied fields', () => {
     const p = profilDeAssistant(
       { ...BROUILLON_INITIAL, nomOrganisme: '  ', villeSignature: '', signataireFonction: ' ' },
-      { nom: 'République démocratique du Congo', code: 'CD', devise: 'CDF', deviseAffichee: 'CDF' },
+      paysParCode('CD'),
     );
     expect(p).toEqual({
       nomOrganisme: 'Mon Entreprise',

@@ -1,8 +1,7 @@
 // Owner set-up: the draft kept across reloads, the checks and the profile it builds.
 
+import { mentionsPays, type Pays, type ProfilOrganisation } from '../records';
 import { estPinValide } from './comptes';
-
-export const CLE_BROUILLON_ASSISTANT = 'talven-assistant-draft-v1';
 
 export interface BrouillonAssistant {
   etape: number;
@@ -54,25 +53,14 @@ export function verifierAssistant(identifiant: string, pin: string): string | nu
   return null;
 }
 
-export interface PaysDuProfil {
-  nom: string;
-  code: string;
-  devise: string;
-  deviseAffichee: string;
-}
-
-export function mentionsDuPays(pays: PaysDuProfil): string {
-  return pays.nom + '\nDevise : ' + pays.deviseAffichee + ' (' + pays.devise + ')';
-}
-
 /** The organisation profile as the owner set-up writes it. */
-export function profilDeAssistant(b: BrouillonAssistant, pays: PaysDuProfil) {
+export function profilDeAssistant(b: BrouillonAssistant, pays: Pays): ProfilOrganisation {
   return {
     nomOrganisme: b.nomOrganisme.trim() || 'Mon Entreprise',
-    niveaux: [] as string[],
+    niveaux: [],
     paysCode: pays.code,
     devise: pays.deviseAffichee,
-    mentionsDroite: mentionsDuPays(pays),
+    mentionsDroite: mentionsPays(pays),
     villeSignature: b.villeSignature.trim() || 'Brazzaville',
     signataireTitre: '',
     signataireNom: b.signataireNom.trim(),

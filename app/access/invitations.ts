@@ -20,7 +20,6 @@ export interface Invitation {
 
 export const DUREE_INVITATION_MS = 900000;
 export const INVITATIONS_MAX = 30;
-export const CLE_META_INVITATIONS = 'invitations_equipe';
 
 /** A 32-bit value from the secure source, as six digits with leading zeros. */
 export function codeDepuisAleatoire(valeur: number): string {

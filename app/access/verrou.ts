@@ -2,7 +2,6 @@
 
 import { filtrerPin, normaliserIdentifiant, trouverCompte, type Compte } from './comptes';
 
-export const CLE_SESSION = 'talven-session-uid';
 export const INTERVALLE_VERIFICATION_MS = 15000;
 
 export const RAISON_DEMARRAGE = 'Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.';

@@ -1,3 +1,4 @@
+import { cleFormAffichage } from '../../records';
 import { ecrireCle, lireCle, stockageLocal, type StockageCle } from './stockage';
 
 export interface ReglagesFormulaire {
@@ -15,16 +16,13 @@ export const HAUTEUR_MAX = 56;
 export const ECART_MIN = 2;
 export const ECART_MAX = 16;
 
-const CLE_BUREAU = 'talven-form-affichage';
-const CLE_TELEPHONE = 'talven-form-affichage-android';
 
 export function reglagesParDefaut(telephone: boolean): ReglagesFormulaire {
   return telephone ? { hauteurChampPx: 40, espacementLibellePx: 2 } : { hauteurChampPx: 44, espacementLibellePx: 8 };
 }
 
 export function clesReglages(telephone: boolean, compteId?: string | null): { ordinateur: string; compte?: string } {
-  const base = telephone ? CLE_TELEPHONE : CLE_BUREAU;
-  return { ordinateur: base, compte: compteId ? base + '-' + compteId : undefined };
+  return { ordinateur: cleFormAffichage(telephone), compte: compteId ? cleFormAffichage(telephone, compteId) : undefined };
 }
 
 function borner(valeur: unknown, defaut: number, min: number, max: number): number {

@@ -1,20 +1,16 @@
+import { cleTheme } from '../../records';
 import { ecrireCle, lireCle, stockageLocal, type StockageCle } from './stockage';
 
 export type Theme = 'clair' | 'sombre';
 
-export const CLE_THEME = 'talven-theme';
-
-export function cleThemeCompte(compteId: string): string {
-  return CLE_THEME + '-' + compteId;
-}
 
 /** The account's own choice wins; otherwise the computer's last choice. */
 export function lireTheme(compteId?: string | null, stockage: StockageCle | null = stockageLocal()): Theme {
   if (compteId) {
-    const propre = lireCle(stockage, cleThemeCompte(compteId));
+    const propre = lireCle(stockage, cleTheme(compteId));
     if (propre === 'sombre' || propre === 'clair') return propre;
   }
-  return lireCle(stockage, CLE_THEME) === 'sombre' ? 'sombre' : 'clair';
+  return lireCle(stockage, cleTheme()) === 'sombre' ? 'sombre' : 'clair';
 }
 
 export function enregistrerTheme(
@@ -22,8 +18,8 @@ export function enregistrerTheme(
   compteId?: string | null,
   stockage: StockageCle | null = stockageLocal(),
 ): void {
-  ecrireCle(stockage, CLE_THEME, theme);
-  if (compteId) ecrireCle(stockage, cleThemeCompte(compteId), theme);
+  ecrireCle(stockage, cleTheme(), theme);
+  if (compteId) ecrireCle(stockage, cleTheme(compteId), theme);
 }
 
 export function appliquerTheme(theme: Theme, compteId?: string | null): void {
