@@ -15,3 +15,4 @@ export { lireTombstones, fusionnerTombstones, appliquerTombstones, MAX_TOMBSTONE
 export * from './stockage/fiches';
 export * from './stockage/acces';
 export * from './stockage/exemples';
+export * from './nombres';
