@@ -5,3 +5,5 @@ export * from './comptes';
 export * from './invitations';
 export * from './assistant';
 export * from './verrou';
+export * from './operations';
+export * from './ecrans';
