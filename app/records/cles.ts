@@ -1,0 +1,46 @@
+// Every storage key in use, so that no other code spells them.
+import { IDENTIFIANT_PAQUET } from './produit';
+
+/** "talven_" + the package identifier with every non-alphanumeric character as "_". */
+export const NOM_BASE = 'talven_' + IDENTIFIANT_PAQUET.replace(/[^A-Za-z0-9]/g, '_');
+
+export const TABLE_COMPTES = 'comptes';
+export const TABLE_PARAMETRES = 'parametres';
+export const TABLE_JOURNAL = 'journal';
+export const TABLE_META = 'meta';
+export const TABLE_FORMATION = 'formation';
+
+// Keys of the `parametres` and `meta` tables.
+export const CLE_PARAMETRE_STRUCTURE = 'structure';
+export const CLE_META_TOMBSTONES = 'tombstones_sync';
+export const CLE_META_INVITATIONS = 'invitations_equipe';
+
+// Local storage.
+export const CLE_LOCALE_DEVICE_ID = 'talven-device-id';
+export const CLE_LOCALE_DOC_ORIENTATION = 'talven-doc-orientation-v1';
+export const CLE_LOCALE_TABLE_ALIGN = 'talven-table-align-v1';
+export const CLE_LOCALE_THEME = 'talven-theme';
+export const CLE_LOCALE_FORM_AFFICHAGE = 'talven-form-affichage';
+export const CLE_LOCALE_FORM_AFFICHAGE_ANDROID = 'talven-form-affichage-android';
+export const CLE_LOCALE_ASSISTANT_DRAFT = 'talven-assistant-draft-v1';
+export const CLE_LOCALE_WIFI_OFFLINE_QUEUE = 'talven-wifi-offline-queue';
+
+// Session storage.
+export const CLE_SESSION_UID = 'talven-session-uid';
+export const CLE_SESSION_WIFI_TOKEN = 'talven-wifi-secondary-token';
+
+/** "talven-theme", or per account "talven-theme-" + account id. */
+export function cleTheme(idCompte?: string): string {
+  return idCompte ? `${CLE_LOCALE_THEME}-${idCompte}` : CLE_LOCALE_THEME;
+}
+
+/** Form display preferences: computers or phones, global or per account. */
+export function cleFormAffichage(telephone: boolean, idCompte?: string): string {
+  const base = telephone ? CLE_LOCALE_FORM_AFFICHAGE_ANDROID : CLE_LOCALE_FORM_AFFICHAGE;
+  return idCompte ? `${base}-${idCompte}` : base;
+}
+
+/** Unsaved new record of a module: "-op" normally, "-form" in training mode. */
+export function cleBrouillon(moduleId: string, modeFormation: boolean): string {
+  return `talven-draft-${moduleId}${modeFormation ? '-form' : '-op'}`;
+}
