@@ -1,0 +1,52 @@
+// Plain reads and writes of the key tables, for the subsystems that must not touch Dexie.
+import { MODULES } from '../catalogue';
+import type { FicheModule } from '../catalogue-types';
+import { TABLE_COMPTES, TABLE_META, TABLE_PARAMETRES } from '../cles';
+import { table } from './base';
+
+interface Cle {
+  cle: string;
+  valeur: unknown;
+}
+
+export function listerComptes<T extends { id: string } = { id: string } & Record<string, unknown>>(): Promise<T[]> {
+  return table<T>(TABLE_COMPTES).toArray();
+}
+
+export function lireCompte<T extends { id: string } = { id: string } & Record<string, unknown>>(
+  id: string,
+): Promise<T | undefined> {
+  return table<T>(TABLE_COMPTES).get(id);
+}
+
+export async function ecrireCompte<T extends { id: string }>(compte: T): Promise<void> {
+  await table<T>(TABLE_COMPTES).put(compte);
+}
+
+/** The stored `valeur`, or undefined when the key is absent. */
+export async function lireParametre<T = unknown>(cle: string): Promise<T | undefined> {
+  return (await table<Cle>(TABLE_PARAMETRES).get(cle))?.valeur as T | undefined;
+}
+
+export async function ecrireParametre(cle: string, valeur: unknown): Promise<void> {
+  await table<Cle>(TABLE_PARAMETRES).put({ cle, valeur });
+}
+
+export async function lireMeta<T = unknown>(cle: string): Promise<T | undefined> {
+  return (await table<Cle>(TABLE_META).get(cle))?.valeur as T | undefined;
+}
+
+export async function ecrireMeta(cle: string, valeur: unknown): Promise<void> {
+  await table<Cle>(TABLE_META).put({ cle, valeur });
+}
+
+/** Per module id, the number of records not written in training mode. */
+export async function compterFichesHorsFormation(): Promise<Record<string, number>> {
+  const comptes: Record<string, number> = {};
+  for (const module of MODULES) {
+    comptes[module.id] = await table<FicheModule>(module.table)
+      .filter((f) => f.est_formation !== true)
+      .count();
+  }
+  return comptes;
+}

@@ -1,0 +1,68 @@
+// The one write door for module records: versioned save and group delete,
+// each in one transaction with its tombstones and its journal entry.
+import type { FicheModule, ValeursFiche } from '../catalogue-types';
+import { TABLE_JOURNAL, TABLE_META } from '../cles';
+import { maintenantIso, nouvelUuid } from '../ids';
+import { ajouterJournal } from './journal';
+import { fusionnerListes, lireListeStockee, ecrireListe, retirerTombstone, type Tombstone } from './tombstones';
+import { base, table, tableModule } from './base';
+
+const texteNonVide = (v: unknown): string | null =>
+  v === undefined || v === null || String(v) === '' ? null : String(v);
+
+export async function enregistrerFiche(
+  nomTable: string,
+  fiche: ValeursFiche,
+  utilisateur: string,
+  modeFormation = false,
+): Promise<FicheModule> {
+  const maintenant = maintenantIso();
+  const id = texteNonVide(fiche.id) ?? nouvelUuid();
+  const opUuid = texteNonVide(fiche.op_uuid) ?? nouvelUuid();
+  return await base().transaction('rw', [tableModule(nomTable), TABLE_JOURNAL, TABLE_META], async () => {
+    const fiches = table<FicheModule>(nomTable);
+    const existante = await fiches.get(id);
+    // The same operation delivered twice is applied once.
+    if (existante && existante.op_uuid === opUuid) return existante;
+    const version = (Number(existante?.version_enregistrement) || 0) + 1;
+    const nouvelle: FicheModule = {
+      ...existante,
+      ...fiche,
+      id,
+      op_uuid: opUuid,
+      version_enregistrement: version,
+      cree_le: texteNonVide(existante?.cree_le) ?? maintenant,
+      modifie_le: maintenant,
+      est_formation: modeFormation,
+    };
+    await fiches.put(nouvelle);
+    if (!modeFormation) {
+      await retirerTombstone(nomTable, id);
+      await ajouterJournal(utilisateur, existante ? 'MODIFICATION' : 'CREATION', `${nomTable}:${id}`, `version=${version}`);
+    }
+    return nouvelle;
+  });
+}
+
+/** Deletes, tombstones and journals the ids; also in training mode. Returns the number of ids given. */
+export async function supprimerFiches(nomTable: string, ids: readonly string[], utilisateur: string): Promise<number> {
+  if (ids.length === 0) return 0;
+  const maintenant = maintenantIso();
+  await base().transaction('rw', [tableModule(nomTable), TABLE_JOURNAL, TABLE_META], async () => {
+    await table(nomTable).bulkDelete(ids.map(String));
+    const nouvelles: Tombstone[] = ids.map((id) => ({
+      table: nomTable,
+      id: String(id),
+      deleted_at: maintenant,
+      deleted_by: utilisateur,
+    }));
+    await ecrireListe(fusionnerListes((await lireListeStockee()) ?? [], nouvelles));
+    await ajouterJournal(utilisateur, 'SUPPRESSION_GROUPEE', nomTable, `nb=${ids.length}`);
+  });
+  return ids.length;
+}
+
+/** Every record of the table, in primary-key order. */
+export function listerFiches(nomTable: string): Promise<FicheModule[]> {
+  return table<FicheModule>(nomTable).toArray();
+}

@@ -1,0 +1,89 @@
+import 'fake-indexeddb/auto';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { empreinteSha256 } from '../empreinte';
+import { baseIsoleeParTest } from './test-outils';
+import { table } from './base';
+import {
+  HASH_INITIAL,
+  ajouterJournal,
+  lireJournalRecent,
+  verifierJournal,
+  type EntreeJournal,
+} from './journal';
+
+baseIsoleeParTest();
+afterEach(() => vi.useRealTimers());
+
+const entrees = () => table<EntreeJournal>('journal');
+const dansLOrdre = async () => (await lireJournalRecent(1_000_000)).reverse();
+
+async function cinqEntrees(): Promise<EntreeJournal[]> {
+  for (let i = 0; i < 5; i++) await ajouterJournal(`u${i}`, 'CREATION', `t:${i}`, `version=${i}`);
+  return dansLOrdre();
+}
+
+describe('journal chain', () => {
+  it('verifies an empty journal and starts the chain at 64 zeros', async () => {
+    expect(await verifierJournal()).toEqual({ intact: true, total: 0 });
+    const premiere = await ajouterJournal('proprietaire', 'INITIALISATION', 'appareil_maitre', 'Atelier');
+    expect(premiere.hash_precedent).toBe(HASH_INITIAL);
+    expect(premiere.hash_courant).toMatch(/^[0-9a-f]{64}$/);
+    expect(await verifierJournal()).toEqual({ intact: true, total: 1 });
+  });
+
+  // Each alteration of stored entries, and the position verification must report.
+  const alterations: { nom: string; alterer: (l: EntreeJournal[]) => Promise<unknown>; index?: number }[] = [
+    ...(['horodatage', 'utilisateur', 'action', 'cible', 'details'] as const).map((champ) => ({
+      nom: `${champ} changed`,
+      // A trailing character keeps the entry in its place in journal order.
+      alterer: (l: EntreeJournal[]) => entrees().update(l[2].id, { [champ]: `${l[2][champ]}x` }),
+      index: 2,
+    })),
+    { nom: 'hash_precedent changed', alterer: (l) => entrees().update(l[2].id, { hash_precedent: l[0].hash_courant }), index: 2 },
+    { nom: 'hash_courant changed', alterer: (l) => entrees().update(l[2].id, { hash_courant: HASH_INITIAL }), index: 2 },
+    { nom: 'middle entry deleted', alterer: (l) => entrees().delete(l[2].id), index: 2 },
+    {
+      nom: 'two entries swapped',
+      alterer: async (l) => {
+        await entrees().update(l[1].id, { horodatage: l[2].horodatage + '1' });
+        await entrees().update(l[2].id, { horodatage: l[1].horodatage });
+      },
+      index: 1,
+    },
+    { nom: 'newest entries deleted', alterer: (l) => entrees().bulkDelete([l[3].id, l[4].id]) },
+  ];
+
+  it.each(alterations)('$nom', async ({ alterer, index }) => {
+    const liste = await cinqEntrees();
+    expect((await verifierJournal()).intact).toBe(true);
+    await alterer(liste);
+    const total = await entrees().count();
+    expect(await verifierJournal()).toEqual(
+      index === undefined ? { intact: true, total } : { intact: false, total, anomalieIndex: index },
+    );
+  });
+
+  it('hashes a value containing "|" unchanged', async () => {
+    const e = await ajouterJournal('u', 'MAJ_PARAMETRES', 'a|b', 'c|d');
+    expect(e.hash_courant).toBe(empreinteSha256(`${HASH_INITIAL}|${e.horodatage}|u|MAJ_PARAMETRES|a|b|c|d`));
+    expect(await verifierJournal()).toEqual({ intact: true, total: 1 });
+  });
+
+  it('keeps appends made within one millisecond, even concurrent ones, in order and verifiable', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date('2026-11-29T08:15:30.123Z'));
+    for (let i = 0; i < 10; i++) await ajouterJournal('u', 'A', 'suite', String(i));
+    await Promise.all(Array.from({ length: 20 }, (_, i) => ajouterJournal('u', 'B', 'parallele', String(i))));
+
+    const liste = await dansLOrdre();
+    expect(liste.slice(0, 10).map((e) => e.details)).toEqual(['0', '1', '2', '3', '4', '5', '6', '7', '8', '9']);
+    expect(new Set(liste.map((e) => e.horodatage)).size).toBe(30);
+    expect(liste[0].horodatage).toBe('2026-11-29T08:15:30.123Z');
+    expect(await verifierJournal()).toEqual({ intact: true, total: 30 });
+  });
+
+  it('reads the newest entries first', async () => {
+    const liste = await cinqEntrees();
+    expect((await lireJournalRecent(3)).map((e) => e.id)).toEqual([liste[4].id, liste[3].id, liste[2].id]);
+  });
+});

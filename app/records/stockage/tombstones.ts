@@ -1,0 +1,87 @@
+// Tombstones: traces of deleted records that travel to other devices.
+import { moduleParTable } from '../catalogue';
+import { CLE_META_TOMBSTONES, TABLE_META } from '../cles';
+import { ajouterJournal } from './journal';
+import { base, table } from './base';
+
+export interface Tombstone {
+  table: string;
+  id: string;
+  deleted_at: string;
+  deleted_by: string;
+  /** Tombstones received from another device keep whatever else they carry. */
+  [autre: string]: unknown;
+}
+
+export const MAX_TOMBSTONES = 2000;
+
+interface EnregistrementMeta {
+  cle: string;
+  valeur: unknown;
+}
+
+const cleTombstone = (t: { table?: unknown; id?: unknown }) => `${t.table}|${t.id}`;
+
+/** The stored value, or null when the record is missing or its value is not a list. */
+export async function lireListeStockee(): Promise<Tombstone[] | null> {
+  const meta = await table<EnregistrementMeta>(TABLE_META).get(CLE_META_TOMBSTONES);
+  return Array.isArray(meta?.valeur) ? (meta.valeur as Tombstone[]) : null;
+}
+
+export async function ecrireListe(liste: Tombstone[]): Promise<void> {
+  await table<EnregistrementMeta>(TABLE_META).put({ cle: CLE_META_TOMBSTONES, valeur: liste });
+}
+
+/**
+ * Ordered merge keyed "<table>|<id>": a known key keeps its place and takes the
+ * new value, a new key goes last; the oldest-entered beyond the cap are dropped.
+ */
+export function fusionnerListes(stockee: readonly Tombstone[], ajouts: readonly Tombstone[]): Tombstone[] {
+  const carte = new Map<string, Tombstone>();
+  for (const t of [...stockee, ...ajouts]) carte.set(cleTombstone(t), t);
+  return [...carte.values()].slice(-MAX_TOMBSTONES);
+}
+
+/** Inside a save: a record saved again is alive, its deletion no longer travels. */
+export async function retirerTombstone(nomTable: string, id: string): Promise<void> {
+  const liste = await lireListeStockee();
+  if (!liste) return;
+  const restante = liste.filter((t) => !(t.table === nomTable && t.id === id));
+  if (restante.length !== liste.length) await ecrireListe(restante);
+}
+
+export async function lireTombstones(): Promise<Tombstone[]> {
+  return (await lireListeStockee()) ?? [];
+}
+
+export function fusionnerTombstones(liste: readonly Tombstone[]): Promise<Tombstone[]> {
+  return base().transaction('rw', TABLE_META, async () => {
+    const fusion = fusionnerListes((await lireListeStockee()) ?? [], liste);
+    await ecrireListe(fusion);
+    return fusion;
+  });
+}
+
+/**
+ * Tombstones received from another device delete the local records they name,
+ * whatever happened to them since. Separate writes: deletions made before a
+ * failure stay, the merge and the journal entry are then not written.
+ */
+export async function appliquerTombstones(liste: readonly Tombstone[], utilisateur: string): Promise<number> {
+  if (liste.length === 0) return 0;
+  let supprimees = 0;
+  for (const t of liste) {
+    const id = t.id === undefined || t.id === null ? '' : String(t.id);
+    if (!moduleParTable(String(t.table)) || id === '') continue;
+    const cible = table(String(t.table));
+    const supprimee = await base().transaction('rw', cible, async () => {
+      if ((await cible.get(id)) === undefined) return false;
+      await cible.delete(id);
+      return true;
+    });
+    if (supprimee) supprimees++;
+  }
+  await fusionnerTombstones(liste);
+  if (supprimees > 0) await ajouterJournal(utilisateur, 'SYNC_TOMBSTONES', 'sync_locale', `nb=${supprimees}`);
+  return supprimees;
+}
