@@ -83,9 +83,17 @@ export function trierFiches<T extends ValeursFiche>(
     cles = d;
     comparer = (a, b) => (d[a] < d[b] ? -1 : d[a] > d[b] ? 1 : 0) * facteur;
   } else {
+    // Collation is slow: rank the distinct texts once, then compare ranks.
     const t = fiches.map((f) => String(f[colonne] ?? ''));
-    cles = t;
-    comparer = (a, b) => collation.compare(t[a], t[b]) * facteur;
+    const distincts = [...new Set(t)].sort(collation.compare);
+    const rangs = new Map<string, number>();
+    distincts.forEach((d, i) => {
+      const precedent = i > 0 ? distincts[i - 1] : undefined;
+      rangs.set(d, precedent !== undefined && collation.compare(precedent, d) === 0 ? rangs.get(precedent)! : i);
+    });
+    const r = t.map((x) => rangs.get(x)!);
+    cles = r;
+    comparer = (a, b) => (r[a] - r[b]) * facteur;
   }
   const ordre = cles.map((_, i) => i);
   ordre.sort((a, b) => comparer(a, b) || a - b);
