@@ -5,7 +5,7 @@ import type { DescripteurChamp, DescripteurModule, FicheModule } from '../../rec
 import { Badge, Icone } from '../commun';
 import { ValeurChamp } from './Cellule';
 import { useFenetrage } from './fenetrage';
-import type { SensTri } from './liste';
+import { estMontantLike, type SensTri } from './liste';
 
 export const HAUTEUR_LIGNE_BUREAU = 44;
 
@@ -41,7 +41,7 @@ const Ligne = memo(function Ligne({ fiche, colonnes, devise, coche, peutEcrire, 
         <input type="checkbox" aria-label="Sélectionner" checked={coche} onChange={() => onCocher(fiche.id)} />
       </td>
       {colonnes.map((c, i) => (
-        <td key={c.cle}>
+        <td key={c.cle} className={estMontantLike(c) ? 'aligne-droite' : undefined}>
           {i === 0 && fiche.est_exemple === true && <Badge couleur="gris">EXEMPLE</Badge>}
           <ValeurChamp champ={c} valeur={fiche[c.cle]} devise={devise} />
         </td>
@@ -86,6 +86,7 @@ export function TableBureau(p: ProprietesTable) {
             {colonnes.map((c) => (
               <th
                 key={c.cle}
+                className={estMontantLike(c) ? 'aligne-droite' : undefined}
                 title="Cliquer pour trier (double-clic pour aligner)"
                 aria-sort={p.tri.colonne === c.cle ? (p.tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}
                 onClick={() => p.onTrier(c.cle)}

@@ -66,9 +66,18 @@ export function TableTelephone(p: ProprietesTable) {
   const totaux = useMemo(() => totauxTelephone(colonnes, p.fiches), [colonnes, p.fiches]);
   const { debut, fin } = useFenetrage(corps, p.fiches.length, HAUTEUR_LIGNE_TELEPHONE);
   const nb = colonnes.length + 2;
+  // Amounts with their currency are the widest cells: they get a larger share.
+  const poidsTotal = colonnes.reduce((s, c) => s + (c.monetaire ? 1.3 : 1), 0);
   return (
     <div className="talven-table-cadre">
       <table className="talven-table talven-table-telephone" data-testid={'liste-' + p.module.id}>
+        <colgroup>
+          <col className="talven-col-case" />
+          {colonnes.map((c) => (
+            <col key={c.cle} style={{ width: `${(100 * (c.monetaire ? 1.3 : 1)) / poidsTotal}%` }} />
+          ))}
+          <col className="talven-col-menu" />
+        </colgroup>
         <thead>
           <tr>
             <th className="talven-col-case">
