@@ -2,6 +2,7 @@
 // Pure functions; time and randomness come from the caller.
 
 import type { Compte } from './comptes';
+import { VALIDITE_INVITATION_MS } from './hachage';
 
 export type StatutInvitation = 'active' | 'reservee' | 'consommee' | 'expiree' | 'annulee';
 
@@ -18,7 +19,6 @@ export interface Invitation {
   statut: StatutInvitation;
 }
 
-export const DUREE_INVITATION_MS = 900000;
 export const INVITATIONS_MAX = 30;
 
 /** A 32-bit value from the secure source, as six digits with leading zeros. */
@@ -44,7 +44,7 @@ export function creerInvitation(
   aleatoire32: () => number = tirerAleatoire32,
 ): Invitation {
   const code = codeDepuisAleatoire(aleatoire32());
-  const expire = maintenantMs + DUREE_INVITATION_MS;
+  const expire = maintenantMs + VALIDITE_INVITATION_MS;
   return {
     code,
     collaborateur_id: compte.id,
@@ -74,9 +74,9 @@ function expirationMs(inv: Invitation): number {
   return Number.isFinite(depuisTexte) ? depuisTexte : Number(inv.expire_le_ms);
 }
 
-export type ResultatVerification = { ok: true } | { ok: false; message: string };
+export type VerdictInvitation = { ok: true } | { ok: false; message: string };
 
-export function verifierInvitation(inv: Invitation, codeSaisi: string, instantMs: number): ResultatVerification {
+export function verifierInvitation(inv: Invitation, codeSaisi: string, instantMs: number): VerdictInvitation {
   if (inv.statut === 'annulee') return { ok: false, message: 'Cette invitation a été annulée.' };
   if (inv.statut === 'consommee') return { ok: false, message: 'Cette invitation a déjà été utilisée.' };
   // Still valid at the expiry millisecond itself.

@@ -5,3 +5,4 @@ export * from './disposition';
 export * from './clavier';
 export type { StockageCle } from './stockage';
 export { stockageLocal, lireCle, ecrireCle, retirerCle } from './stockage';
+export * from './titre';
