@@ -61,7 +61,9 @@ export function EcranVerrou({
       <form className="talven-carte talven-carte-acces talven-carte-verrou" onSubmit={deverrouiller} noValidate>
         <div className="talven-tete-verrou">
           <img src="medias/logos/favicon.svg" alt="" className="talven-logo-verrou" />
-          <img src="medias/logos/logo-atelier-mobile-hdr.svg" alt="TALVEN" className="talven-marque-verrou" />
+          <span className="talven-puce-editeur">
+            <img src="medias/logos/logo-atelier-mobile-hdr.svg" alt="TALVEN" />
+          </span>
           <h1 ref={titre} className="talven-titre-verrou">
             {NOM_PRODUIT}
           </h1>

@@ -56,6 +56,7 @@ export function EcranParametres(p: PropsParametres) {
           <a href="#param-affichage">Affichage</a>
         </nav>
       )}
+      <h1 className="talven-seulement-large">Paramètres</h1>
       <CarteMessage message={message} testId="message-parametres" onFermer={() => setMessage('')} />
       <form
         id="param-identite"
