@@ -75,7 +75,10 @@ export class AtelierBureau {
   async ouvrir(): Promise<void> {
     this.session = await this.pilote.ouvrirSession(EXECUTABLE, ['--automation']);
     await this.session.definirDelaiScripts(30_000);
-    await this.attendre('document.querySelector(\'[data-testid="accueil"]\') !== null');
+    // Whichever top-level screen the shell chose: set-up, PIN lock or the workspace.
+    await this.attendre(
+      `['ecran-assistant', 'ecran-connexion', 'accueil'].some((t) => document.querySelector('[data-testid="' + t + '"]'))`,
+    );
   }
 
   /** Closes the window (the process ends) and starts the application again on the same data. */
