@@ -71,3 +71,28 @@ test.describe('phone width', () => {
     await expect(barre.getByTestId('nav-module1')).toHaveClass(/actif/);
   });
 });
+
+test('leaving a record form with unsaved input asks first; "Continuer la saisie" keeps it, "Quitter sans enregistrer" leaves', async ({ page }) => {
+  await installerProprietaire(page, { pin: '123456' });
+  const barre = page.locator('nav.talven-barre-laterale');
+  await barre.getByTestId('nav-module1').click();
+  await page.getByRole('button', { name: /^Ajouter / }).click();
+  const champ = page.getByLabel('Nom du client', { exact: false }).first();
+  await champ.fill('Client pressé');
+  await barre.getByTestId('nav-module2').click();
+  const garde = page.getByTestId('modal-protection-nav');
+  await expect(garde).toBeVisible();
+  await expect(garde).toContainText('Modifications non enregistrées');
+  await garde.getByRole('button', { name: 'Continuer la saisie' }).click();
+  await expect(garde).toHaveCount(0);
+  await expect(champ).toHaveValue('Client pressé');
+  // Back while the dialog is open closes only the dialog.
+  await barre.getByTestId('nav-accueil').click();
+  await expect(garde).toBeVisible();
+  await page.evaluate(() => window.dispatchEvent(new Event('talven-back')));
+  await expect(garde).toHaveCount(0);
+  await expect(champ).toHaveValue('Client pressé');
+  await barre.getByTestId('nav-module2').click();
+  await garde.getByRole('button', { name: 'Quitter sans enregistrer' }).click();
+  await expect(barre.getByTestId('nav-module2')).toHaveClass(/actif/);
+});
