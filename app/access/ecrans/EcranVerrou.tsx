@@ -69,7 +69,7 @@ export function EcranVerrou({
           </h1>
           <p className="talven-raison-verrou">{raison || RAISON_DEFAUT}</p>
         </div>
-        <div className="talven-champ">
+        <div className="talven-champ-bloc">
           <label htmlFor="vr-compte">Compte *</label>
           {actifs.length > 1 ? (
             <select
@@ -100,7 +100,7 @@ export function EcranVerrou({
             />
           )}
         </div>
-        <div className="talven-champ">
+        <div className="talven-champ-bloc">
           <label htmlFor="vr-pin">Code PIN (6 chiffres) *</label>
           <input
             id="vr-pin"
