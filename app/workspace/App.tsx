@@ -74,7 +74,7 @@ export function App() {
   }, [theme, idOuvert]);
 
   const changerReglages = useCallback(
-    (r: ReglagesFormulaire) => setReglages(appliquerReglagesFormulaire(r, telephone, idOuvert)),
+    (r: ReglagesFormulaire) => setReglages(appliquerReglagesFormulaire(r, telephone, idOuvert, true)),
     [telephone, idOuvert],
   );
 
