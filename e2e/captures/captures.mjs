@@ -83,6 +83,7 @@ async function capturer(largeur, theme) {
   await contexte.close();
 }
 
-for (const largeur of [360, 1280]) for (const theme of ['clair', 'sombre']) await capturer(largeur, theme);
+const largeurs = process.env.LARGEURS ? process.env.LARGEURS.split(',').map(Number) : [360, 1280];
+for (const largeur of largeurs) for (const theme of ['clair', 'sombre']) await capturer(largeur, theme);
 await navigateur.close();
 console.log('captures dans', sortie);
