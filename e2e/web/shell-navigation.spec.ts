@@ -69,6 +69,11 @@ test.describe('phone width', () => {
     await page.getByTestId('nav-module1').first().click();
     await expect(barre).toBeVisible();
     await expect(barre.getByTestId('nav-module1')).toHaveClass(/actif/);
+    // A text field with focus raises the phone keyboard: the bar steps aside until it loses focus.
+    await page.getByRole('searchbox').or(page.getByLabel('Rechercher')).first().focus();
+    await expect(barre).toBeHidden();
+    await page.getByRole('heading').first().click();
+    await expect(barre).toBeVisible();
   });
 });
 
