@@ -60,13 +60,16 @@ export class AtelierBureau {
       NO_AT_BRIDGE: '1',
     };
     delete env.WAYLAND_DISPLAY;
+    let pilote: PiloteWebKit | undefined;
     try {
-      const pilote = await PiloteWebKit.demarrer(env);
+      pilote = await PiloteWebKit.demarrer(env);
       const atelier = new AtelierBureau(dossier, xvfb, pilote);
       await atelier.ouvrir();
       return atelier;
     } catch (e) {
+      await pilote?.arreter();
       await arreterProcessus(xvfb);
+      rmSync(dossier, { recursive: true, force: true });
       throw e;
     }
   }
@@ -75,10 +78,7 @@ export class AtelierBureau {
   async ouvrir(): Promise<void> {
     this.session = await this.pilote.ouvrirSession(EXECUTABLE, ['--automation']);
     await this.session.definirDelaiScripts(30_000);
-    // Whichever top-level screen the shell chose: set-up, PIN lock or the workspace.
-    await this.attendre(
-      `['ecran-assistant', 'ecran-connexion', 'accueil'].some((t) => document.querySelector('[data-testid="' + t + '"]'))`,
-    );
+    await this.attendre("document.readyState === 'complete' && document.getElementById('root')?.childElementCount > 0");
   }
 
   /** Closes the window (the process ends) and starts the application again on the same data. */
@@ -95,6 +95,30 @@ export class AtelierBureau {
       if (Date.now() > fin) throw new Error(`Délai dépassé en attendant : ${expression}`);
       await pause(100);
     }
+  }
+
+  private static selecteur(testId: string): string {
+    return `[data-testid="${testId}"]`;
+  }
+
+  /** Waits until the element with this test id is in the page. */
+  attendreTestId(testId: string, delaiMs?: number): Promise<void> {
+    return this.attendre(`document.querySelector(${JSON.stringify(AtelierBureau.selecteur(testId))}) !== null`, delaiMs);
+  }
+
+  async cliquerTestId(testId: string): Promise<void> {
+    await this.attendreTestId(testId);
+    await this.session.cliquer(await this.session.trouver(AtelierBureau.selecteur(testId)));
+  }
+
+  async saisirTestId(testId: string, texte: string): Promise<void> {
+    await this.attendreTestId(testId);
+    await this.session.saisir(await this.session.trouver(AtelierBureau.selecteur(testId)), texte);
+  }
+
+  async texteTestId(testId: string): Promise<string> {
+    await this.attendreTestId(testId);
+    return this.session.texte(await this.session.trouver(AtelierBureau.selecteur(testId)));
   }
 
   /** Calls a host command through the page's own bridge object. */

@@ -36,6 +36,7 @@ test("la fenêtre charge index.html depuis les fichiers embarqués, avec sa poli
   expect(page.securise).toBe(true);
   expect(page.icone).toContain('<svg');
   expect(page.absent).not.toBe(200);
+  expect(await atelier.texteTestId('accueil')).toContain('TALVEN Atelier Mobile Pro');
 });
 
 test('la fenêtre main fait 1200 × 800 et ne descend pas sous 360 × 560', async () => {

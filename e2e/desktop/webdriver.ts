@@ -90,6 +90,8 @@ export class PiloteWebKit {
       method: methode,
       headers: { 'Content-Type': 'application/json; charset=utf-8' },
       body: corps === undefined ? undefined : JSON.stringify(corps),
+      // A window that never comes up must fail the test, not hang it.
+      signal: AbortSignal.timeout(90_000),
     });
     const texte = await reponse.text();
     const json = texte ? (JSON.parse(texte) as { value?: unknown }) : {};

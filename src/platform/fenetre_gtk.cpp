@@ -90,6 +90,8 @@ void demarrerAutomatisation(WebKitWebContext*, WebKitAutomationSession* session,
 
 bool initialiserAffichage() {
   // The command line is not ours to interpret: GTK sees none of it.
+  g_set_prgname("talven-atelier");
+  g_set_application_name("TALVEN Atelier Mobile Pro");
   affichageOuvert = gtk_init_check(nullptr, nullptr);
   return affichageOuvert;
 }
