@@ -109,8 +109,12 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
 
   const sale = vue === 'formulaire' && form.sale;
   const { onDirtyChange, onVueChange } = props;
-  useEffect(() => onDirtyChange?.(sale), [sale, onDirtyChange]);
-  useEffect(() => onVueChange?.(vue), [vue, onVueChange]);
+  useEffect(() => {
+    onDirtyChange?.(sale);
+  }, [sale, onDirtyChange]);
+  useEffect(() => {
+    onVueChange?.(vue);
+  }, [vue, onVueChange]);
 
   // Fresh snapshot copies replace the record shown in the detail.
   useEffect(() => {
