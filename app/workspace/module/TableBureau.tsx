@@ -1,6 +1,6 @@
 // Desktop list: checkbox, the first six list columns, actions kept at the
 // right edge. Only the rows in view are mounted.
-import { memo, useRef } from 'react';
+import { memo, useMemo, useRef } from 'react';
 import type { DescripteurChamp, DescripteurModule, FicheModule } from '../../records';
 import { Badge, Icone } from '../commun';
 import { ValeurChamp } from './Cellule';
@@ -70,14 +70,25 @@ const Ligne = memo(function Ligne({ fiche, colonnes, devise, coche, peutEcrire, 
 export function TableBureau(p: ProprietesTable) {
   const corps = useRef<HTMLTableSectionElement>(null);
   const { debut, fin } = useFenetrage(corps, p.fiches.length, HAUTEUR_LIGNE_BUREAU);
-  const colonnes = p.module.colonnes
-    .slice(0, 6)
-    .map((cle) => p.module.champs.find((c) => c.cle === cle))
-    .filter((c): c is DescripteurChamp => c !== undefined);
+  const colonnes = useMemo(
+    () =>
+      p.module.colonnes
+        .slice(0, 6)
+        .map((cle) => p.module.champs.find((c) => c.cle === cle))
+        .filter((c): c is DescripteurChamp => c !== undefined),
+    [p.module],
+  );
   const nbColonnes = colonnes.length + 2;
   return (
     <div className="talven-table-cadre">
       <table className="talven-table talven-table-bureau" data-testid={'liste-' + p.module.id}>
+        <colgroup>
+          <col className="talven-col-case" />
+          {colonnes.map((c) => (
+            <col key={c.cle} />
+          ))}
+          <col className="talven-col-actions" />
+        </colgroup>
         <thead>
           <tr>
             <th className="talven-col-case">
