@@ -59,6 +59,7 @@ await page.evaluate(() => {
   let courante = null;
   saisie.addEventListener('keydown', () => {
     courante = { t0: performance.now(), avant: compte.textContent };
+    window.__frappes.push(courante);
   }, true);
   saisie.addEventListener('input', () => {
     const c = courante;
@@ -67,16 +68,19 @@ await page.evaluate(() => {
   new MutationObserver(() => {
     const c = courante;
     if (c && c.liste === undefined && compte.textContent !== c.avant) {
-      requestAnimationFrame(() => setTimeout(() => { c.liste = performance.now() - c.t0; window.__frappes.push(c); }, 0));
+      requestAnimationFrame(() => setTimeout(() => { c.liste = performance.now() - c.t0; }, 0));
     }
   }).observe(compte, { childList: true, characterData: true, subtree: true });
 });
 const recherche = page.locator('[data-testid^="recherche-"]');
 await recherche.focus();
-for (const texte of ['m', 'a', 's', 's', 'a', 'm', 'b', 'a']) {
-  const avant = await page.evaluate(() => window.__frappes.length);
+// Each keystroke narrows the list: "num-4", "num-49", ... down to one record.
+for (const texte of 'num-49999'.split('')) {
   await page.keyboard.press(texte);
-  await page.waitForFunction((n) => window.__frappes.length > n || performance.now() > 0 && false, avant, { timeout: 5000 }).catch(() => {});
+  await page.waitForFunction(() => {
+    const c = window.__frappes.at(-1);
+    return c.saisie !== undefined && (c.liste !== undefined || performance.now() - c.t0 > 3000);
+  }, null, { timeout: 10_000 });
 }
 const frappes = await page.evaluate(() => window.__frappes);
 const nbApres = await page.locator('.talven-module-compte').textContent();
@@ -117,23 +121,30 @@ async function defilement(pas, images) {
     requestAnimationFrame(image);
   }), [pas, images]);
 }
-const bureau = await defilement(600, 240);
+// 150 px a frame is a brisk wheel or fling; 600 px a frame a very fast one.
+const bureau = await defilement(150, 240);
+const bureauRapide = await defilement(600, 240);
 
 await page.setViewportSize({ width: 360, height: 740 });
 await page.waitForTimeout(300);
-const telephone = await defilement(600, 240);
+const telephone = await defilement(150, 240);
+const telephoneRapide = await defilement(600, 240);
 
 const resultat = {
   fiches: N,
   ouvertureMs: ouvertures.map((x) => +x.toFixed(0)),
   frappe: {
     saisieVersImageMs: stats(frappes.map((f) => f.saisie ?? NaN).filter(Number.isFinite)),
-    saisieVersListeMs: stats(frappes.map((f) => f.liste)),
+    saisieVersListeMs: stats(frappes.map((f) => f.liste ?? NaN).filter(Number.isFinite)),
+    frappesMesurees: frappes.length,
     compteFinal: nbApres,
   },
   triMs: Object.fromEntries(Object.entries(tris).map(([k, v]) => [k, +v.toFixed(0)])),
   defilementBureau: { ...stats(bureau.intervalles), lignesMontees: bureau.lignes, imagesAuDelaDe17ms: bureau.intervalles.filter((x) => x > 17).length },
   defilementTelephone: { ...stats(telephone.intervalles), lignesMontees: telephone.lignes, imagesAuDelaDe17ms: telephone.intervalles.filter((x) => x > 17).length },
+  defilementRapideBureau: { ...stats(bureauRapide.intervalles), imagesAuDelaDe17ms: bureauRapide.intervalles.filter((x) => x > 17).length },
+  defilementRapideTelephone: { ...stats(telephoneRapide.intervalles), imagesAuDelaDe17ms: telephoneRapide.intervalles.filter((x) => x > 17).length },
+  chargeMachine: (await import('node:os')).loadavg().map((x) => +x.toFixed(2)),
 };
 console.log(JSON.stringify(resultat, null, 2));
 await navigateur.close();
