@@ -41,7 +41,11 @@ const Ligne = memo(function Ligne({ fiche, colonnes, devise, coche, peutEcrire, 
         <input type="checkbox" aria-label="Sélectionner" checked={coche} onChange={() => onCocher(fiche.id)} />
       </td>
       {colonnes.map((c, i) => (
-        <td key={c.cle} className={estMontantLike(c) ? 'aligne-droite' : undefined}>
+        <td
+          key={c.cle}
+          className={estMontantLike(c) ? 'aligne-droite' : undefined}
+          title={c.type === 'texte' ? String(fiche[c.cle] ?? '') : undefined}
+        >
           {i === 0 && fiche.est_exemple === true && <Badge couleur="gris">EXEMPLE</Badge>}
           <ValeurChamp champ={c} valeur={fiche[c.cle]} devise={devise} />
         </td>
@@ -84,8 +88,13 @@ export function TableBureau(p: ProprietesTable) {
       <table className="talven-table talven-table-bureau" data-testid={'liste-' + p.module.id}>
         <colgroup>
           <col className="talven-col-case" />
-          {colonnes.map((c) => (
-            <col key={c.cle} />
+          {colonnes.map((c, i) => (
+            <col
+              key={c.cle}
+              className={
+                i === 0 ? 'talven-col-premiere' : c.type === 'date' ? 'talven-col-date' : estMontantLike(c) ? 'talven-col-montant' : undefined
+              }
+            />
           ))}
           <col className="talven-col-actions" />
         </colgroup>
