@@ -96,6 +96,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   );
   const pourIndicateurs = useMemo(() => fichesPourIndicateurs(filtrees), [filtrees]);
   const ensembleSelection = useMemo(() => new Set(selection), [selection]);
+  const texteCompte = useMemo(() => ligneCompte(filtrees, role.peutEcrire), [filtrees, role.peutEcrire]);
 
   const contexte = () => ({ recherche, filtreStatut, triColonne: tri.colonne, triSens: tri.sens, scrollY: scrollY.current });
   useEffect(() => {
@@ -109,8 +110,12 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
 
   const sale = vue === 'formulaire' && form.sale;
   const { onDirtyChange, onVueChange } = props;
-  useEffect(() => onDirtyChange?.(sale), [sale, onDirtyChange]);
-  useEffect(() => onVueChange?.(vue), [vue, onVueChange]);
+  useEffect(() => {
+    onDirtyChange?.(sale);
+  }, [sale, onDirtyChange]);
+  useEffect(() => {
+    onVueChange?.(vue);
+  }, [vue, onVueChange]);
 
   // Fresh snapshot copies replace the record shown in the detail.
   useEffect(() => {
@@ -259,7 +264,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
       <header className="talven-module-tete">
         <div>
           <h1 className="talven-module-titre">{config.nom}</h1>
-          <p className="talven-module-compte">{ligneCompte(filtrees, role.peutEcrire)}</p>
+          <p className="talven-module-compte">{texteCompte}</p>
         </div>
         {vue !== 'liste' && !telephone && (
           <button type="button" className="talven-btn" onClick={retourListe}>

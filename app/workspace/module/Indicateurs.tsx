@@ -1,3 +1,4 @@
+import { useMemo } from 'react';
 import type { DescripteurModule, ValeursFiche } from '../../records';
 import { formaterMontant } from '../../records';
 
@@ -6,10 +7,11 @@ export function Indicateurs({ module, fiches, devise }: {
   fiches: readonly ValeursFiche[];
   devise: string;
 }) {
+  const valeurs = useMemo(() => module.indicateurs.map((ind) => ind.formule(fiches)), [module, fiches]);
   return (
     <div className="talven-indicateurs">
-      {module.indicateurs.map((ind) => {
-        const v = ind.formule(fiches);
+      {module.indicateurs.map((ind, i) => {
+        const v = valeurs[i];
         const texte = ind.estMontant
           ? formaterMontant(v, devise)
           : String(v) + (ind.unite ? ' ' + ind.unite : '');

@@ -1,6 +1,6 @@
 // Desktop list: checkbox, the first six list columns, actions kept at the
 // right edge. Only the rows in view are mounted.
-import { memo, useRef } from 'react';
+import { memo, useMemo, useRef } from 'react';
 import type { DescripteurChamp, DescripteurModule, FicheModule } from '../../records';
 import { Badge, Icone } from '../commun';
 import { ValeurChamp } from './Cellule';
@@ -41,7 +41,11 @@ const Ligne = memo(function Ligne({ fiche, colonnes, devise, coche, peutEcrire, 
         <input type="checkbox" aria-label="Sélectionner" checked={coche} onChange={() => onCocher(fiche.id)} />
       </td>
       {colonnes.map((c, i) => (
-        <td key={c.cle} className={estMontantLike(c) ? 'aligne-droite' : undefined}>
+        <td
+          key={c.cle}
+          className={estMontantLike(c) ? 'aligne-droite' : undefined}
+          title={c.type === 'texte' ? String(fiche[c.cle] ?? '') : undefined}
+        >
           {i === 0 && fiche.est_exemple === true && <Badge couleur="gris">EXEMPLE</Badge>}
           <ValeurChamp champ={c} valeur={fiche[c.cle]} devise={devise} />
         </td>
@@ -70,14 +74,30 @@ const Ligne = memo(function Ligne({ fiche, colonnes, devise, coche, peutEcrire, 
 export function TableBureau(p: ProprietesTable) {
   const corps = useRef<HTMLTableSectionElement>(null);
   const { debut, fin } = useFenetrage(corps, p.fiches.length, HAUTEUR_LIGNE_BUREAU);
-  const colonnes = p.module.colonnes
-    .slice(0, 6)
-    .map((cle) => p.module.champs.find((c) => c.cle === cle))
-    .filter((c): c is DescripteurChamp => c !== undefined);
+  const colonnes = useMemo(
+    () =>
+      p.module.colonnes
+        .slice(0, 6)
+        .map((cle) => p.module.champs.find((c) => c.cle === cle))
+        .filter((c): c is DescripteurChamp => c !== undefined),
+    [p.module],
+  );
   const nbColonnes = colonnes.length + 2;
   return (
     <div className="talven-table-cadre">
       <table className="talven-table talven-table-bureau" data-testid={'liste-' + p.module.id}>
+        <colgroup>
+          <col className="talven-col-case" />
+          {colonnes.map((c, i) => (
+            <col
+              key={c.cle}
+              className={
+                i === 0 ? 'talven-col-premiere' : c.type === 'date' ? 'talven-col-date' : estMontantLike(c) ? 'talven-col-montant' : undefined
+              }
+            />
+          ))}
+          <col className="talven-col-actions" />
+        </colgroup>
         <thead>
           <tr>
             <th className="talven-col-case">

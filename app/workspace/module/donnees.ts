@@ -41,7 +41,7 @@ function prechaufferRecherche(fiches: readonly FicheModule[], annule: () => bool
   let i = 0;
   const tranche = () => {
     if (annule()) return;
-    const fin = Math.min(fiches.length, i + 4000);
+    const fin = Math.min(fiches.length, i + 1000);
     for (; i < fin; i++) texteRechercheFiche(fiches[i]);
     if (i < fiches.length) setTimeout(tranche, 0);
   };

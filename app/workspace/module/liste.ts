@@ -6,8 +6,12 @@ import { lireOperande } from '../../records';
 export type SensTri = 'asc' | 'desc';
 export const FILTRE_TOUS = 'TOUS';
 
+const NON_ASCII = /[^\x00-\x7f]/;
+
 export function normaliserTexte(texte: string): string {
-  return texte.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase().trim();
+  // Most stored texts are plain ASCII: skip the costly decomposition for them.
+  const decompose = NON_ASCII.test(texte) ? texte.normalize('NFD').replace(/[\u0300-\u036f]/g, '') : texte;
+  return decompose.toLowerCase().trim();
 }
 
 // Built once per loaded record object: typing a letter must not re-read
@@ -56,6 +60,17 @@ export function estMontantLike(champ: DescripteurChamp | undefined): boolean {
 
 const collation = new Intl.Collator('fr');
 
+/** Rank of each text among the distinct texts; equal-comparing texts share a rank. */
+function rangs(textes: string[], comparer: (a: string, b: string) => number): number[] {
+  const distincts = [...new Set(textes)].sort(comparer);
+  const rang = new Map<string, number>();
+  distincts.forEach((d, i) => {
+    const precedent = i > 0 ? distincts[i - 1] : undefined;
+    rang.set(d, precedent !== undefined && comparer(precedent, d) === 0 ? rang.get(precedent)! : i);
+  });
+  return textes.map((t) => rang.get(t)!);
+}
+
 function cleDate(valeur: unknown): string {
   const t = String(valeur ?? '');
   const m = /^(\d{2})\/(\d{2})\/(\d{4})$/.exec(t);
@@ -71,30 +86,17 @@ export function trierFiches<T extends ValeursFiche>(
   if (!colonne) return fiches.slice();
   const champ = module.champs.find((c) => c.cle === colonne);
   const facteur = sens === 'asc' ? 1 : -1;
-  // Keys are read once per record, then sorted by index (stable).
-  let cles: Array<number | string>;
-  let comparer: (a: number, b: number) => number;
+  // Keys are read once per record and turned into numbers (texts and dates
+  // by the rank of their distinct values), then indices are sorted (stable).
+  let cles: number[];
   if (estMontantLike(champ) || champ?.type === 'entier' || champ?.type === 'decimal') {
-    const n = fiches.map((f) => lireOperande(f[colonne]));
-    cles = n;
-    comparer = (a, b) => (n[a] - n[b]) * facteur;
+    cles = fiches.map((f) => lireOperande(f[colonne]));
   } else if (champ?.type === 'date') {
-    const d = fiches.map((f) => cleDate(f[colonne]));
-    cles = d;
-    comparer = (a, b) => (d[a] < d[b] ? -1 : d[a] > d[b] ? 1 : 0) * facteur;
+    cles = rangs(fiches.map((f) => cleDate(f[colonne])), (a, b) => (a < b ? -1 : a > b ? 1 : 0));
   } else {
-    // Collation is slow: rank the distinct texts once, then compare ranks.
-    const t = fiches.map((f) => String(f[colonne] ?? ''));
-    const distincts = [...new Set(t)].sort(collation.compare);
-    const rangs = new Map<string, number>();
-    distincts.forEach((d, i) => {
-      const precedent = i > 0 ? distincts[i - 1] : undefined;
-      rangs.set(d, precedent !== undefined && collation.compare(precedent, d) === 0 ? rangs.get(precedent)! : i);
-    });
-    const r = t.map((x) => rangs.get(x)!);
-    cles = r;
-    comparer = (a, b) => (r[a] - r[b]) * facteur;
+    cles = rangs(fiches.map((f) => String(f[colonne] ?? '')), collation.compare);
   }
+  const comparer = (a: number, b: number) => (cles[a] - cles[b]) * facteur;
   const ordre = cles.map((_, i) => i);
   ordre.sort((a, b) => comparer(a, b) || a - b);
   return ordre.map((i) => fiches[i]);

@@ -40,6 +40,21 @@ async function semer(): Promise<number> {
   return deja.length + fiches.length;
 }
 
+// Pieces of the opening, timed separately by the bench script.
+(window as unknown as { __etapes: unknown }).__etapes = async () => {
+  const t0 = performance.now();
+  const fiches = await listerFiches(module.table);
+  const t1 = performance.now();
+  const { filtrerFiches, trierFiches } = await import('../../../app/workspace/module/liste');
+  const triees = trierFiches(module, fiches, module.triDefaut.colonne, module.triDefaut.sens);
+  const t2 = performance.now();
+  filtrerFiches(module, triees, 'massamba', 'TOUS');
+  const t3 = performance.now();
+  filtrerFiches(module, triees, 'massamb', 'TOUS');
+  const t4 = performance.now();
+  return { lecture: t1 - t0, tri: t2 - t1, premiereRecherche: t3 - t2, rechercheSuivante: t4 - t3 };
+};
+
 void semer().then((seme) => {
   window.__banc = { pret: false, seme };
   if (p.get('monter') === '0') return;

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { beforeEach, describe, expect, it } from 'vitest';
-import type { DescripteurModule } from '../../../records';
 import { moduleParId } from '../../../records';
 import { champsCreationRapide, preparerCreationRapide } from './creationRapide';
+import { MODULE_ESSAI } from './essai.fixture';
 import {
   construireFiche,
   copiesDepuisReference,
@@ -16,29 +16,6 @@ import {
 
 const reparations = moduleParId('module1');
 const pieces = moduleParId('module3');
-
-// Optional attributes that no catalogue module uses.
-export const MODULE_ESSAI: DescripteurModule = {
-  id: 'essai',
-  nom: 'Locations',
-  nomCourt: 'Locations',
-  icone: 'carte',
-  table: 'locations_essai',
-  objetCentral: 'Location',
-  champs: [
-    { cle: 'vehicule', libelle: 'Véhicule', type: 'texte', obligatoire: true, reference: 'stock_pieces_smartphones' },
-    { cle: 'avec_chauffeur', libelle: 'Avec chauffeur', type: 'select', options: ['Non', 'Oui'] },
-    { cle: 'chauffeur_nom', libelle: 'Nom du chauffeur', type: 'texte', obligatoire: true, afficheSi: (v) => v.avec_chauffeur === 'Oui' },
-    { cle: 'consommation', libelle: 'Consommation', type: 'decimal' },
-    { cle: 'prix_unitaire', libelle: 'Prix jour', type: 'montant' },
-    { cle: 'montant_attendu', libelle: 'Montant attendu', type: 'montant' },
-  ],
-  colonnes: ['vehicule', 'prix_unitaire'],
-  triDefaut: { colonne: 'vehicule', sens: 'asc' },
-  indicateurs: [],
-  documents: [],
-  exemples: [],
-};
 
 describe('new record values and drafts', () => {
   beforeEach(() => localStorage.clear());
