@@ -12,6 +12,10 @@ export const CHROMIUM_ARGS = [
   '--disable-sync',
 ];
 
+// Several worktrees share this machine: TALVEN_E2E_PORT gives each its own preview server.
+const PORT = Number(process.env.TALVEN_E2E_PORT ?? 4173);
+const ADRESSE = `http://127.0.0.1:${PORT}/`;
+
 export default defineConfig({
   testDir: 'e2e',
   timeout: 60_000,
@@ -23,7 +27,7 @@ export default defineConfig({
       name: 'web',
       testDir: 'e2e/web',
       use: {
-        baseURL: 'http://127.0.0.1:4173/',
+        baseURL: ADRESSE,
         browserName: 'chromium',
         launchOptions: { executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS },
       },
@@ -35,8 +39,8 @@ export default defineConfig({
     },
   ],
   webServer: {
-    command: 'npx vite preview --host 127.0.0.1 --port 4173 --strictPort',
-    url: 'http://127.0.0.1:4173/',
+    command: `npx vite preview --host 127.0.0.1 --port ${PORT} --strictPort`,
+    url: ADRESSE,
     reuseExistingServer: !process.env.CI,
     timeout: 60_000,
   },

@@ -1,16 +1,149 @@
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 
-import { NOM_PRODUIT } from '../records';
+import {
+  AssistantProprietaire,
+  EcranVerrou,
+  RAISON_MANUELLE,
+  creerProprietaire,
+  useSurveillanceInactivite,
+  type Compte,
+  type Invitation,
+} from '../access';
+import { calculerLibelleAppareil } from '../host';
+import { NOM_PRODUIT, type ProfilOrganisation } from '../records';
+import { EnteteCourte } from './shell/EnteteCourte';
+import { EspaceTravail } from './shell/EspaceTravail';
+import { demarrer, ecrireSession, type EtatDemarrage } from './shell/demarrage';
+import {
+  appliquerReglagesFormulaire,
+  appliquerTheme,
+  basculerTheme,
+  lireReglagesFormulaire,
+  lireTheme,
+  useDetectionClavier,
+  useDispositionTelephone,
+  type ReglagesFormulaire,
+  type Theme,
+} from './theme';
 
+/** Root: decides between loading, owner set-up, PIN lock and the workspace. */
 export function App() {
-  const [pret, setPret] = useState(false);
+  const [etat, setEtat] = useState<EtatDemarrage | null>(null);
+  const [erreurDemarrage, setErreurDemarrage] = useState(false);
+  const [appareilCourt, setAppareilCourt] = useState('');
+  const [theme, setTheme] = useState<Theme>(() => lireTheme(null));
+  const telephone = useDispositionTelephone();
+  const [reglages, setReglages] = useState<ReglagesFormulaire>(() => lireReglagesFormulaire(telephone, null));
+  useDetectionClavier();
+
   useEffect(() => {
-    setPret(true);
+    let vivant = true;
+    calculerLibelleAppareil().then(
+      (a) => vivant && setAppareilCourt(a.libelle),
+      () => undefined,
+    );
+    demarrer().then(
+      (e) => vivant && setEtat(e),
+      () => vivant && setErreurDemarrage(true),
+    );
+    return () => {
+      vivant = false;
+    };
   }, []);
-  if (!pret) return <p>{'Chargement de ' + NOM_PRODUIT + '...'}</p>;
+
+  // Theme and form settings belong to the account whose session is open;
+  // while locked, the computer-wide values apply.
+  const ouvert = etat && etat.compte && !etat.verrouille ? etat.compte : null;
+  const idOuvert = ouvert?.id ?? null;
+
+  useEffect(() => {
+    const t = lireTheme(idOuvert);
+    setTheme(t);
+    appliquerTheme(t, idOuvert);
+  }, [idOuvert]);
+
+  useEffect(() => {
+    const r = lireReglagesFormulaire(telephone, idOuvert);
+    setReglages(appliquerReglagesFormulaire(r, telephone, idOuvert));
+  }, [idOuvert, telephone]);
+
+  const changerTheme = useCallback(() => {
+    const t = basculerTheme(theme);
+    setTheme(t);
+    appliquerTheme(t, idOuvert);
+  }, [theme, idOuvert]);
+
+  const changerReglages = useCallback(
+    (r: ReglagesFormulaire) => setReglages(appliquerReglagesFormulaire(r, telephone, idOuvert, true)),
+    [telephone, idOuvert],
+  );
+
+  const ouvrirSession = useCallback((compte: Compte, comptes?: Compte[]) => {
+    ecrireSession(compte.id);
+    setEtat((e) => e && { ...e, comptes: comptes ?? e.comptes, compte, verrouille: false, raison: '' });
+  }, []);
+
+  const verrouiller = useCallback((raison: string) => {
+    ecrireSession(null);
+    setEtat((e) => e && { ...e, verrouille: true, raison });
+  }, []);
+
+  useSurveillanceInactivite(!!ouvert, idOuvert ?? '', verrouiller);
+
+  const creer = useCallback(
+    async (identifiant: string, pin: string, profil: ProfilOrganisation) => {
+      const compte = await creerProprietaire(identifiant, pin, profil);
+      setEtat((e) => e && { ...e, profil });
+      ouvrirSession(compte, [compte]);
+    },
+    [ouvrirSession],
+  );
+
+  const majProfil = useCallback((profil: ProfilOrganisation) => setEtat((e) => e && { ...e, profil }), []);
+  const majComptes = useCallback((comptes: Compte[]) => setEtat((e) => e && { ...e, comptes }), []);
+  const majInvitations = useCallback((invitations: Invitation[]) => setEtat((e) => e && { ...e, invitations }), []);
+
+  if (erreurDemarrage) {
+    return (
+      <p className="talven-chargement" role="alert">
+        Les données locales de cet appareil sont inaccessibles. Fermez les autres fenêtres de l&apos;application puis rechargez la page.
+      </p>
+    );
+  }
+  if (!etat) return <p className="talven-chargement">{'Chargement de ' + NOM_PRODUIT + '...'}</p>;
+  if (!etat.compte) {
+    return (
+      <>
+        <EnteteCourte />
+        <AssistantProprietaire onCreer={creer} />
+      </>
+    );
+  }
+  if (etat.verrouille) {
+    return (
+      <>
+        <EnteteCourte />
+        <EcranVerrou comptes={etat.comptes} raison={etat.raison} onOuvrir={(c) => ouvrirSession(c)} />
+      </>
+    );
+  }
   return (
-    <main data-testid="accueil">
-      <h1>{NOM_PRODUIT}</h1>
-    </main>
+    <EspaceTravail
+      compte={etat.compte}
+      comptes={etat.comptes}
+      profil={etat.profil}
+      invitations={etat.invitations}
+      theme={theme}
+      reglages={reglages}
+      telephone={telephone}
+      appareilCourt={appareilCourt}
+      modeCollaborateur={false}
+      onBasculerTheme={changerTheme}
+      onReglages={changerReglages}
+      onProfil={majProfil}
+      onComptes={majComptes}
+      onInvitations={majInvitations}
+      onVerrouiller={() => verrouiller(RAISON_MANUELLE)}
+    />
   );
 }

@@ -36,7 +36,11 @@ test("la fenêtre charge index.html depuis les fichiers embarqués, avec sa poli
   expect(page.securise).toBe(true);
   expect(page.icone).toContain('<svg');
   expect(page.absent).not.toBe(200);
-  expect(await atelier.texteTestId('accueil')).toContain('TALVEN Atelier Mobile Pro');
+  // A fresh data folder opens on the owner set-up, under the short header.
+  await atelier.attendreTestId('ecran-assistant');
+  expect(
+    await atelier.session.executer<string>(`return document.querySelector('[data-testid="titre-app-header"]').textContent;`),
+  ).toBe('TALVEN Atelier Mobile Pro');
 });
 
 test('la fenêtre main fait 1200 × 800 et ne descend pas sous 360 × 560', async () => {

@@ -1,0 +1,108 @@
+import { useEffect, useState } from 'react';
+
+import { ouvrirWhatsApp } from '../../host';
+import { paysParCode, type ProfilOrganisation } from '../../records';
+import { CarteMessage } from '../../workspace/commun';
+import type { Compte } from '../comptes';
+import type { Invitation } from '../invitations';
+import { basculerAcces, chargerComptes, inviterCompte, type ResultatEquipe } from '../operations';
+import { BlocInvitation } from './BlocInvitation';
+import { FormulaireCollaborateur } from './FormulaireCollaborateur';
+import { TableComptes } from './TableComptes';
+import { VerificationCode } from './VerificationCode';
+
+/** Where invitation links point while LAN sharing is off: this page's own origin. */
+function adresseBase(): string {
+  return window.location.origin && window.location.origin !== 'null' ? window.location.origin : window.location.href.replace(/[?#].*$/, '');
+}
+
+export function EcranEquipe(p: {
+  compte: Compte;
+  profil: ProfilOrganisation;
+  invitations: Invitation[];
+  onComptes: (c: Compte[]) => void;
+  onInvitations: (i: Invitation[]) => void;
+}) {
+  const [comptes, setComptes] = useState<Compte[]>([]);
+  const [message, setMessage] = useState('');
+  const [courante, setCourante] = useState<Invitation | null>(null);
+  const [nomWifi, setNomWifi] = useState('Wi-Fi Équipe');
+  const [occupe, setOccupe] = useState(false);
+
+  useEffect(() => {
+    chargerComptes().then(
+      (c) => {
+        setComptes(c);
+        p.onComptes(c);
+      },
+      () => setMessage("La liste des comptes n'a pas pu être lue."),
+    );
+    // Loaded once per visit of the screen.
+  }, []);
+
+  const appliquer = (r: ResultatEquipe | null) => {
+    if (!r) return;
+    setMessage(r.message);
+    if (!r.ok) return;
+    setComptes(r.comptes);
+    p.onComptes(r.comptes);
+    if (r.invitations) p.onInvitations(r.invitations);
+    if (r.invitation) setCourante(r.invitation);
+  };
+
+  const executer = async (action: () => Promise<ResultatEquipe | null>): Promise<boolean> => {
+    setOccupe(true);
+    try {
+      const r = await action();
+      appliquer(r);
+      return !!r?.ok;
+    } catch {
+      setMessage("L'opération n'a pas abouti. Réessayez.");
+      return false;
+    } finally {
+      setOccupe(false);
+    }
+  };
+
+  const auteur = p.compte.identifiant || 'proprietaire';
+  return (
+    <section className="talven-ecran" data-testid="ecran-equipe">
+      <h1 className="talven-seulement-large">Équipe &amp; Wi-Fi local</h1>
+      <div className="talven-alert-zone" data-testid="message-equipe">
+        <CarteMessage message={message} onFermer={() => setMessage('')} />
+      </div>
+      <div className="talven-carte">
+        <h2>Créer un collaborateur &amp; générer son invitation (15 min)</h2>
+        <FormulaireCollaborateur
+          occupe={occupe}
+          telephoneInitial={paysParCode(p.profil.paysCode).indicatif + ' '}
+          nomWifi={nomWifi}
+          onNomWifi={setNomWifi}
+          invitations={p.invitations}
+          adresseBase={adresseBase}
+          auteur={auteur}
+          executer={executer}
+        />
+        {courante && (
+          <BlocInvitation
+            invitation={courante}
+            nomWifi={nomWifi}
+            nomProprietaire={p.compte.nom_complet}
+            onMessage={setMessage}
+            onWhatsApp={async (message, numero) => (await ouvrirWhatsApp(message, numero)).message}
+          />
+        )}
+        <VerificationCode invitations={p.invitations} occupe={occupe} executer={executer} />
+      </div>
+      <div className="talven-carte">
+        <h2>Comptes de l&apos;appareil</h2>
+        <TableComptes
+          comptes={comptes}
+          occupe={occupe}
+          onInviter={(c) => executer(() => inviterCompte(c, p.invitations, adresseBase()))}
+          onBasculer={(c) => executer(() => basculerAcces(c, auteur))}
+        />
+      </div>
+    </section>
+  );
+}

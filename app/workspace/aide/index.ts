@@ -1,0 +1,2 @@
+export { EcranAide } from './EcranAide';
+export { EcranAPropos } from './EcranAPropos';

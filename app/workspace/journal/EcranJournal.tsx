@@ -1,0 +1,89 @@
+import { useEffect, useState } from 'react';
+
+import { lireJournalRecent, verifierJournal, type EntreeJournal } from '../../records';
+import { CarteMessage } from '../commun';
+import { empreinteCourte, horodatageAffiche, texteVerification } from './format';
+
+/** The 80 newest entries, loaded once per visit, and the whole-chain check. */
+export function EcranJournal() {
+  const [entrees, setEntrees] = useState<EntreeJournal[] | null>(null);
+  const [resultat, setResultat] = useState('');
+  const [erreur, setErreur] = useState('');
+  const [occupe, setOccupe] = useState(false);
+
+  useEffect(() => {
+    let vivant = true;
+    lireJournalRecent(80).then(
+      (e) => vivant && setEntrees(e),
+      () => {
+        if (!vivant) return;
+        setEntrees([]);
+        setErreur("Le journal d'audit n'a pas pu être lu.");
+      },
+    );
+    return () => {
+      vivant = false;
+    };
+  }, []);
+
+  const verifier = async () => {
+    setOccupe(true);
+    try {
+      setResultat(texteVerification(await verifierJournal()));
+    } catch {
+      setResultat("La vérification du journal n'a pas pu aboutir.");
+    } finally {
+      setOccupe(false);
+    }
+  };
+
+  return (
+    <section className="talven-ecran" data-testid="ecran-journal">
+      <div className="talven-ecran-tete">
+        <h1>Journal d&apos;audit chaîné (SHA-256)</h1>
+        <button type="button" className="talven-btn talven-btn-primaire" data-testid="btn-verifier-journal" disabled={occupe} onClick={verifier}>
+          Vérifier l&apos;intégrité SHA-256
+        </button>
+      </div>
+      {resultat && (
+        <div className="talven-alert-info" data-testid="resultat-journal" role="status">
+          <span className="talven-alert-texte">{resultat}</span>
+        </div>
+      )}
+      <CarteMessage message={erreur} variante="erreur" onFermer={() => setErreur('')} />
+      <div className="talven-table-conteneur">
+        <table className="talven-table talven-table-empilee">
+          <thead>
+            <tr>
+              <th>Horodatage UTC</th>
+              <th>Utilisateur</th>
+              <th>Action</th>
+              <th>Cible</th>
+              <th>Empreinte</th>
+            </tr>
+          </thead>
+          <tbody>
+            {entrees?.map((e) => (
+              <tr key={e.id}>
+                <td className="talven-nowrap" data-libelle="Horodatage UTC">{horodatageAffiche(e.horodatage)}</td>
+                <td data-libelle="Utilisateur">{e.utilisateur}</td>
+                <td data-libelle="Action">
+                  <strong>{e.action}</strong>
+                </td>
+                <td className="talven-coupe" data-libelle="Cible">{e.cible}</td>
+                <td className="talven-mono" data-libelle="Empreinte">{empreinteCourte(e.hash_courant)}</td>
+              </tr>
+            ))}
+            {entrees?.length === 0 && (
+              <tr>
+                <td colSpan={5} className="talven-muet">
+                  Aucune entrée dans le journal.
+                </td>
+              </tr>
+            )}
+          </tbody>
+        </table>
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,1 @@
+export { EcranJournal } from './EcranJournal';

@@ -1,0 +1,157 @@
+// @vitest-environment jsdom
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { droitsDuRole } from '../../access';
+import { PROFIL_PAR_DEFAUT, moduleParId, type FicheModule } from '../../records';
+import type { ChangementExterne, ReponseMutationExterne } from './ecriture';
+import { EcranModule, type ProprietesEcranModule } from './EcranModule';
+import { MODULE_ESSAI } from './formulaire/essai.fixture';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+let conteneur: HTMLDivElement;
+let racine: Root;
+
+beforeEach(() => {
+  localStorage.clear();
+  window.scrollTo = () => undefined;
+  conteneur = document.createElement('div');
+  document.body.appendChild(conteneur);
+  racine = createRoot(conteneur);
+});
+afterEach(() => {
+  act(() => racine.unmount());
+  conteneur.remove();
+});
+
+const fiche = (id: string, valeurs: Record<string, unknown>): FicheModule => ({
+  id, op_uuid: 'op-' + id, version_enregistrement: 3, cree_le: '2026-01-01T00:00:00.000Z', modifie_le: '2026-01-0' + id.length + 'T00:00:00.000Z', ...valeurs,
+});
+
+async function monter(p: Partial<ProprietesEcranModule>) {
+  const props: ProprietesEcranModule = {
+    config: moduleParId('module1'), utilisateur: 'collab', role: droitsDuRole('gestionnaire'), devise: 'FCFA',
+    structure: { ...PROFIL_PAR_DEFAUT }, modeFormation: false, ...p,
+  };
+  await act(async () => racine.render(<EcranModule {...props} />));
+  await act(async () => new Promise((r) => setTimeout(r, 0)));
+}
+
+const par = (testId: string) => conteneur.querySelector<HTMLElement>(`[data-testid="${testId}"]`);
+const bouton = (texte: string) =>
+  [...document.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent?.trim() === texte);
+
+async function cliquer(el: Element | null | undefined) {
+  expect(el).toBeTruthy();
+  await act(async () => (el as HTMLElement).click());
+  await act(async () => new Promise((r) => setTimeout(r, 0)));
+}
+
+async function saisir(el: Element | null, valeur: string) {
+  const champ = el as HTMLInputElement | HTMLSelectElement;
+  const proto = champ instanceof HTMLSelectElement ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
+  await act(async () => {
+    Object.getOwnPropertyDescriptor(proto, 'value')!.set!.call(champ, valeur);
+    champ.dispatchEvent(new Event(champ instanceof HTMLSelectElement ? 'change' : 'input', { bubbles: true }));
+  });
+}
+
+function fauxLan(reponses: ReponseMutationExterne[]) {
+  const recus: ChangementExterne[] = [];
+  return {
+    recus,
+    onMutationExterne: async (c: ChangementExterne) => {
+      recus.push(c);
+      return reponses.shift() ?? { ok: true };
+    },
+  };
+}
+
+describe('collaborator mode', () => {
+  const tables = {
+    reparations_atelier: [
+      fiche('a', {
+        numero_fiche: 'REP-A', date_depot: '02/01/2026', date_livraison: '03/01/2026', nom_client: 'Loubaki', modele_appareil: 'A55',
+        type_panne: 'Remplacement batterie', quantite: 1, prix_unitaire: 1000, montant_total: 1000, montant_verse: 0, reste_a_payer: 1000,
+        mode_paiement: 'Wave', statut: 'En attente pièce',
+      }),
+      fiche('bb', { numero_fiche: 'REP-B', nom_client: 'Formation', est_formation: true }),
+    ],
+  };
+
+  it('lists the snapshot without training records; a refused delete shows the answer', async () => {
+    const lan = fauxLan([{ ok: false, message: 'Action refusée pour votre rôle.' }]);
+    await monter({ tablesExternes: tables, onMutationExterne: lan.onMutationExterne });
+    expect(conteneur.textContent).toContain('1 élément');
+    expect(conteneur.textContent).not.toContain('REP-B');
+    await cliquer(conteneur.querySelector('tbody input[type=checkbox]'));
+    await cliquer(bouton('Supprimer (1)'));
+    await cliquer(par('confirmer-suppression'));
+    expect(lan.recus).toEqual([{ type: 'delete', table: 'reparations_atelier', id: 'a' }]);
+    expect(par('message-info-module')?.textContent).toContain('Action refusée pour votre rôle.');
+  });
+
+  it('an edit is sent with its base version; a conflict returns to the list', async () => {
+    const lan = fauxLan([{ ok: false, conflit: true }]);
+    const vues: string[] = [];
+    const sales: boolean[] = [];
+    await monter({
+      tablesExternes: tables, onMutationExterne: lan.onMutationExterne,
+      onVueChange: (v) => vues.push(v), onDirtyChange: (s) => sales.push(s),
+    });
+    await cliquer(par('modifier-ligne-module1'));
+    await saisir(par('champ-nom_client'), 'Loubaki Didier');
+    expect(sales.at(-1)).toBe(true);
+    await cliquer(par('bouton-enregistrer'));
+    const envoi = lan.recus[0] as Extract<ChangementExterne, { type: 'upsert' }>;
+    expect(envoi).toMatchObject({ type: 'upsert', table: 'reparations_atelier', base_version: 3 });
+    expect(envoi.record).toMatchObject({ id: 'a', version_enregistrement: 4, nom_client: 'Loubaki Didier', est_exemple: false, est_formation: false });
+    expect(par('message-info-module')?.textContent).toContain('Conflit détecté : choisissez la version dans la fenêtre de résolution.');
+    expect(vues).toEqual(['liste', 'formulaire', 'liste']);
+    expect(sales.at(-1)).toBe(false);
+  });
+
+  it('the back event closes the form, then is left to the shell', async () => {
+    await monter({ tablesExternes: tables, onMutationExterne: fauxLan([]).onMutationExterne });
+    await cliquer(par('ajouter-module1'));
+    const retour = () => {
+      const e = new Event('talven-back-module', { cancelable: true });
+      act(() => void window.dispatchEvent(e));
+      return e.defaultPrevented;
+    };
+    expect(retour()).toBe(true);
+    expect(par('liste-module1')).toBeTruthy();
+    expect(retour()).toBe(false);
+  });
+});
+
+describe('optional field attributes', () => {
+  const pieces = [fiche('p1', { designation: 'Écran A55', prix_unitaire: 30000 })];
+
+  it('shows a field only while its condition holds, offers references and copies from them', async () => {
+    await monter({ config: MODULE_ESSAI, tablesExternes: { stock_pieces_smartphones: pieces }, onMutationExterne: fauxLan([]).onMutationExterne });
+    await cliquer(par('ajouter-essai'));
+    expect(par('champ-chauffeur_nom')).toBeNull();
+    await saisir(par('champ-avec_chauffeur'), 'Oui');
+    expect(par('champ-chauffeur_nom')).toBeTruthy();
+    expect(par('champ-consommation')?.getAttribute('placeholder')).toBe('Ex. 10,5');
+    expect(par('champ-consommation')?.getAttribute('inputmode')).toBe('decimal');
+
+    const options = [...conteneur.querySelectorAll('datalist option')].map((o) => o.getAttribute('value'));
+    expect(options).toEqual(['Écran A55']);
+    await saisir(par('champ-vehicule'), 'Écran A55');
+    expect((par('champ-prix_unitaire') as HTMLInputElement).value).toBe('30\u202f000');
+  });
+
+  it('quick-create refuses a missing required value', async () => {
+    await monter({ config: MODULE_ESSAI, tablesExternes: { stock_pieces_smartphones: pieces }, onMutationExterne: fauxLan([]).onMutationExterne });
+    await cliquer(par('ajouter-essai'));
+    const plus = conteneur.querySelector('button[title="Créer rapidement : Pièce détachée"]');
+    await cliquer(plus);
+    const dialogue = document.querySelector('[role=dialog][aria-label="Création rapide : Pièce détachée"]');
+    expect(dialogue?.textContent).toContain('Création rapide — Pièce détachée');
+    await cliquer(bouton('Créer et sélectionner'));
+    expect(dialogue?.querySelector('[role=alert]')?.textContent).toBe('Le champ « Désignation pièce » est obligatoire.');
+  });
+});

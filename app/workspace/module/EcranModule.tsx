@@ -1,0 +1,363 @@
+// The working screen of one module: list, record form and record detail.
+import { startTransition, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
+import type { DescripteurModule, FicheModule, ProfilOrganisation, ValeursFiche } from '../../records';
+import type { Droits } from '../../access';
+import { CarteMessage } from '../commun';
+import { useDispositionTelephone } from '../theme';
+import { BarreContextuelle } from './BarreContextuelle';
+import { ecrireContexte, lireContexte } from './contexte';
+import { useFichesModule, type TablesExternes } from './donnees';
+import { DialogueQuitterFormulaire, DialogueSuppression } from './Dialogues';
+import { ecrireFiche, supprimerIds, type ContexteEcriture, type OnMutationExterne } from './ecriture';
+import { FeuilleActions } from './FeuilleActions';
+import { Formulaire } from './formulaire/Formulaire';
+import { useEtatFormulaire } from './formulaire/useEtatFormulaire';
+import {
+  FILTRE_TOUS,
+  basculerToutSelectionner,
+  basculerTri,
+  fichesPourIndicateurs,
+  filtrerFiches,
+  libelleFiche,
+  ligneCompte,
+  trierFiches,
+  type SensTri,
+} from './liste';
+import { VueFiche } from './VueFiche';
+import { VueListe } from './VueListe';
+import './module.css';
+
+export type VueModule = 'liste' | 'formulaire' | 'fiche';
+
+export interface ProprietesEcranModule {
+  config: DescripteurModule;
+  utilisateur: string;
+  role: Droits;
+  devise: string;
+  structure: ProfilOrganisation;
+  modeFormation: boolean;
+  tablesExternes?: TablesExternes;
+  onMutationExterne?: OnMutationExterne;
+  onDirtyChange?: (sale: boolean) => void;
+  onVueChange?: (vue: VueModule) => void;
+  onEntrainerFormulaire?: (moduleId: string) => void;
+  onDonneesModifiees?: () => void;
+}
+
+/** Entering another module or switching training mode starts from a clean screen. */
+export function EcranModule(props: ProprietesEcranModule) {
+  return <EcranModuleInterne key={props.config.id + (props.modeFormation ? ':formation' : '')} {...props} />;
+}
+
+interface Suppression {
+  ids: string[];
+  libelle: string;
+}
+
+const surImageSuivante = (f: () => void) =>
+  typeof requestAnimationFrame === 'function' ? requestAnimationFrame(f) : setTimeout(f, 0);
+
+function EcranModuleInterne(props: ProprietesEcranModule) {
+  const { config, role, devise, modeFormation } = props;
+  const collaborateur = typeof props.onMutationExterne === 'function' && props.tablesExternes !== undefined;
+  const { fiches, references, chargement, recharger } = useFichesModule(config, modeFormation, props.tablesExternes, collaborateur);
+  const telephone = useDispositionTelephone();
+
+  const [depart] = useState(() => lireContexte(config.id));
+  const [recherche, setRecherche] = useState(depart?.recherche ?? '');
+  const [filtreStatut, setFiltreStatut] = useState(depart?.filtreStatut ?? FILTRE_TOUS);
+  const [tri, setTri] = useState<{ colonne: string | null; sens: SensTri }>({
+    colonne: depart?.triColonne ?? config.triDefaut?.colonne ?? null,
+    sens: depart?.triSens ?? config.triDefaut?.sens ?? 'desc',
+  });
+  const scrollY = useRef(depart?.scrollY ?? 0);
+  const [vue, setVue] = useState<VueModule>('liste');
+  const [detail, setDetail] = useState<FicheModule | null>(null);
+  const [selection, setSelection] = useState<string[]>([]);
+  const [message, setMessage] = useState('');
+  const [suppression, setSuppression] = useState<Suppression | null>(null);
+  const [quitterOuvert, setQuitterOuvert] = useState(false);
+  const [feuille, setFeuille] = useState<FicheModule | null>(null);
+  const form = useEtatFormulaire(config, modeFormation);
+
+  const ecriture: ContexteEcriture = {
+    utilisateur: props.utilisateur,
+    modeFormation,
+    onMutationExterne: collaborateur ? props.onMutationExterne : undefined,
+  };
+
+  // Typing stays responsive: the list follows the text a moment later.
+  const rechercheDifferee = useDeferredValue(recherche);
+  const filtreDiffere = useDeferredValue(filtreStatut);
+  const triees = useMemo(() => trierFiches(config, fiches, tri.colonne, tri.sens), [config, fiches, tri]);
+  const filtrees = useMemo(
+    () => filtrerFiches(config, triees, rechercheDifferee, filtreDiffere),
+    [config, triees, rechercheDifferee, filtreDiffere],
+  );
+  const pourIndicateurs = useMemo(() => fichesPourIndicateurs(filtrees), [filtrees]);
+  const ensembleSelection = useMemo(() => new Set(selection), [selection]);
+  const texteCompte = useMemo(() => ligneCompte(filtrees, role.peutEcrire), [filtrees, role.peutEcrire]);
+
+  const contexte = () => ({ recherche, filtreStatut, triColonne: tri.colonne, triSens: tri.sens, scrollY: scrollY.current });
+  useEffect(() => {
+    ecrireContexte(config.id, { recherche, filtreStatut, triColonne: tri.colonne, triSens: tri.sens, scrollY: scrollY.current });
+  }, [config.id, recherche, filtreStatut, tri]);
+
+  const sauverPosition = () => {
+    scrollY.current = window.scrollY || 0;
+    ecrireContexte(config.id, contexte());
+  };
+
+  const sale = vue === 'formulaire' && form.sale;
+  const { onDirtyChange, onVueChange } = props;
+  useEffect(() => {
+    onDirtyChange?.(sale);
+  }, [sale, onDirtyChange]);
+  useEffect(() => {
+    onVueChange?.(vue);
+  }, [vue, onVueChange]);
+
+  // Fresh snapshot copies replace the record shown in the detail.
+  useEffect(() => {
+    setDetail((d) => (d ? (fiches.find((f) => f.id === d.id) ?? d) : d));
+  }, [fiches]);
+
+  const afficherListe = () => {
+    form.fermer();
+    setQuitterOuvert(false);
+    setVue('liste');
+    surImageSuivante(() => window.scrollTo(0, scrollY.current));
+  };
+
+  const retourListe = () => {
+    if (vue === 'formulaire' && form.sale) setQuitterOuvert(true);
+    else afficherListe();
+  };
+
+  const ouvrirNouveau = () => {
+    if (!role.peutEcrire) return setMessage("Rôle Lecteur : la création d'enregistrements n'est pas autorisée.");
+    sauverPosition();
+    setFeuille(null);
+    setQuitterOuvert(false);
+    form.ouvrirNouveau();
+    setVue('formulaire');
+    window.scrollTo(0, 0);
+  };
+
+  // Stable callbacks for the memoised table rows read the latest state here.
+  const vueRef = useRef(vue);
+  vueRef.current = vue;
+  const sauverPositionRef = useRef(sauverPosition);
+  sauverPositionRef.current = sauverPosition;
+
+  const { ouvrirEdition: ouvrirEditionForm } = form;
+  const ouvrirEdition = useCallback(
+    (fiche: FicheModule) => {
+      if (!role.peutEcrire) return setMessage("Rôle Lecteur : la modification n'est pas autorisée.");
+      if (vueRef.current === 'liste') sauverPositionRef.current();
+      setFeuille(null);
+      setQuitterOuvert(false);
+      ouvrirEditionForm(fiche);
+      setVue('formulaire');
+      window.scrollTo(0, 0);
+    },
+    [role.peutEcrire, ouvrirEditionForm],
+  );
+
+  const ouvrirDetail = useCallback((fiche: FicheModule) => {
+    sauverPositionRef.current();
+    setFeuille(null);
+    setDetail(fiche);
+    setVue('fiche');
+    window.scrollTo(0, 0);
+  }, []);
+
+  const enregistrer = async (): Promise<boolean> => {
+    if (!role.peutEcrire) {
+      setMessage('Rôle Lecteur : enregistrement refusé (lecture seule).');
+      return false;
+    }
+    const prepare = form.preparer();
+    if (!prepare.ok) {
+      setQuitterOuvert(false);
+      return false;
+    }
+    const r = await ecrireFiche(ecriture, config.table, prepare.fiche, prepare.versionBase);
+    if (!r.ok) {
+      setMessage(r.message || 'Enregistrement non appliqué.');
+      setQuitterOuvert(false);
+      if (r.conflit) afficherListe();
+      return false;
+    }
+    form.apresEnregistrement();
+    setMessage(r.message || (prepare.edition ? 'Modifications enregistrées.' : 'Enregistrement créé avec succès.'));
+    if (r.fiche) setDetail(r.fiche);
+    afficherListe();
+    await recharger();
+    props.onDonneesModifiees?.();
+    return true;
+  };
+
+  const demanderSuppression = (ids: string[], libelle: string) => {
+    if (!role.peutSupprimer) return setMessage("Votre rôle ne permet pas la suppression d'enregistrements.");
+    setFeuille(null);
+    setSuppression({ ids, libelle });
+  };
+
+  const confirmerSuppression = async () => {
+    if (!suppression) return;
+    const { ids } = suppression;
+    const r = await supprimerIds(ecriture, config.table, ids);
+    setSuppression(null);
+    if (!r.ok) {
+      setMessage(r.message ?? '');
+      await recharger();
+      return;
+    }
+    setSelection((s) => s.filter((id) => !ids.includes(id)));
+    if (vue === 'fiche' && detail && ids.includes(detail.id)) afficherListe();
+    await recharger();
+    props.onDonneesModifiees?.();
+    setMessage(ids.length + ' élément(s) supprimé(s) définitivement.');
+  };
+
+  // Back: the innermost open thing closes first; the shell's history gets the rest.
+  const etatRetour = useRef({ quitterOuvert, suppression, feuille, vue, retourListe });
+  etatRetour.current = { quitterOuvert, suppression, feuille, vue, retourListe };
+  useEffect(() => {
+    const surRetour = (e: Event) => {
+      const s = etatRetour.current;
+      if (s.quitterOuvert) setQuitterOuvert(false);
+      else if (s.suppression) setSuppression(null);
+      else if (s.feuille) setFeuille(null);
+      else if (s.vue !== 'liste') s.retourListe();
+      else return;
+      e.preventDefault();
+    };
+    window.addEventListener('talven-back-module', surRetour);
+    return () => window.removeEventListener('talven-back-module', surRetour);
+  }, []);
+
+  const cocher = useCallback((id: string) => {
+    setSelection((s) => (s.includes(id) ? s.filter((x) => x !== id) : [...s, id]));
+  }, []);
+  const toutCocher = () => setSelection((s) => basculerToutSelectionner(s, filtrees));
+  const trier = (cle: string) => startTransition(() => setTri((t) => basculerTri(t, cle)));
+  const ouvrirFeuille = useCallback((fiche: FicheModule) => setFeuille((f) => (f?.id === fiche.id ? null : fiche)), []);
+
+  const creerReference = (cible: DescripteurModule, fiche: ValeursFiche) => ecrireFiche(ecriture, cible.table, fiche);
+  const referenceCreee = (cible: DescripteurModule, libelle: string) => {
+    void recharger();
+    props.onDonneesModifiees?.();
+    setMessage(`${cible.objetCentral} « ${libelle} » créé et sélectionné.`);
+  };
+
+  return (
+    <section className="talven-module" data-testid={'module-' + config.id}>
+      {telephone && vue !== 'liste' && (
+        <BarreContextuelle
+          titre={(vue === 'fiche' ? 'Fiche · ' : form.edition ? 'Modifier · ' : 'Nouveau · ') + config.objetCentral}
+          libelleDroite={vue === 'fiche' ? 'Fermer' : 'Annuler'}
+          onRetour={retourListe}
+        />
+      )}
+      <header className="talven-module-tete">
+        <div>
+          <h1 className="talven-module-titre">{config.nom}</h1>
+          <p className="talven-module-compte">{texteCompte}</p>
+        </div>
+        {vue !== 'liste' && !telephone && (
+          <button type="button" className="talven-btn" onClick={retourListe}>
+            Retour à la liste
+          </button>
+        )}
+      </header>
+      <CarteMessage message={message} testId="message-info-module" onFermer={() => setMessage('')} />
+      {vue === 'liste' && (
+        <VueListe
+          module={config}
+          devise={devise}
+          role={role}
+          telephone={telephone}
+          chargement={chargement}
+          total={fiches.length}
+          filtrees={filtrees}
+          pourIndicateurs={pourIndicateurs}
+          recherche={recherche}
+          filtreStatut={filtreStatut}
+          tri={tri}
+          selection={ensembleSelection}
+          onRecherche={setRecherche}
+          onFiltre={setFiltreStatut}
+          onEffacerFiltres={() => {
+            setRecherche('');
+            setFiltreStatut(FILTRE_TOUS);
+          }}
+          onTrier={trier}
+          onCocher={cocher}
+          onToutCocher={toutCocher}
+          onNouveau={ouvrirNouveau}
+          onOuvrir={ouvrirDetail}
+          onModifier={ouvrirEdition}
+          onActions={ouvrirFeuille}
+          onSupprimerSelection={() => demanderSuppression(selection, selection.length + ' élément(s) sélectionné(s)')}
+        />
+      )}
+      {vue === 'formulaire' && (
+        <Formulaire
+          module={config}
+          devise={devise}
+          valeurs={form.valeurs}
+          erreurs={form.erreurs}
+          edition={form.edition}
+          modeFormation={modeFormation}
+          peutEcrire={role.peutEcrire}
+          references={references}
+          onChange={form.changer}
+          onEnregistrer={() => void enregistrer()}
+          onAnnuler={retourListe}
+          onEntrainer={() => props.onEntrainerFormulaire?.(config.id)}
+          onCreerReference={creerReference}
+          onReferenceCreee={referenceCreee}
+        />
+      )}
+      {vue === 'fiche' && detail && (
+        <VueFiche
+          module={config}
+          fiche={detail}
+          devise={devise}
+          peutEcrire={role.peutEcrire}
+          peutSupprimer={role.peutSupprimer}
+          onSupprimer={() => demanderSuppression([detail.id], 'cette fiche (' + config.objetCentral + ')')}
+          onModifier={() => ouvrirEdition(detail)}
+        />
+      )}
+      {feuille && (
+        <FeuilleActions
+          moduleId={config.id}
+          libelle={libelleFiche(config, feuille)}
+          peutEcrire={role.peutEcrire}
+          peutSupprimer={role.peutSupprimer}
+          onOuvrir={() => ouvrirDetail(feuille)}
+          onModifier={() => ouvrirEdition(feuille)}
+          onSupprimer={() => demanderSuppression([feuille.id], libelleFiche(config, feuille))}
+          onFermer={() => setFeuille(null)}
+        />
+      )}
+      {suppression && (
+        <DialogueSuppression
+          libelle={suppression.libelle}
+          onAnnuler={() => setSuppression(null)}
+          onConfirmer={() => void confirmerSuppression()}
+        />
+      )}
+      {quitterOuvert && (
+        <DialogueQuitterFormulaire
+          onContinuer={() => setQuitterOuvert(false)}
+          onAbandonner={afficherListe}
+          onEnregistrer={() => void enregistrer()}
+        />
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,47 @@
+// Phone row action sheet.
+export function FeuilleActions({ moduleId, libelle, peutEcrire, peutSupprimer, onOuvrir, onModifier, onSupprimer, onFermer }: {
+  moduleId: string;
+  libelle: string;
+  peutEcrire: boolean;
+  peutSupprimer: boolean;
+  onOuvrir: () => void;
+  onModifier: () => void;
+  onSupprimer: () => void;
+  onFermer: () => void;
+}) {
+  return (
+    <div className="talven-voile talven-voile-feuille" onClick={onFermer}>
+      <div
+        className="talven-feuille-actions"
+        role="dialog"
+        aria-modal="true"
+        aria-label={'Actions — ' + libelle}
+        data-testid={'menu-actions-ligne-' + moduleId}
+        onClick={(e) => e.stopPropagation()}
+      >
+        <div className="talven-feuille-barre">
+          <button type="button" className="talven-btn" data-testid="btn-retour-actions-ligne" onClick={onFermer}>
+            Retour
+          </button>
+          <strong className="talven-feuille-titre">{libelle}</strong>
+          <button type="button" className="talven-btn" data-testid="btn-fermer-actions-ligne" onClick={onFermer}>
+            Fermer
+          </button>
+        </div>
+        <button type="button" className="talven-feuille-item" data-testid={'action-ouvrir-' + moduleId} onClick={onOuvrir}>
+          Ouvrir la fiche détaillée
+        </button>
+        {peutEcrire && (
+          <button type="button" className="talven-feuille-item" data-testid={'modifier-ligne-' + moduleId} onClick={onModifier}>
+            Modifier l'enregistrement
+          </button>
+        )}
+        {peutSupprimer && (
+          <button type="button" className="talven-feuille-item talven-feuille-danger" onClick={onSupprimer}>
+            Supprimer
+          </button>
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,150 @@
+// Desktop list: checkbox, the first six list columns, actions kept at the
+// right edge. Only the rows in view are mounted.
+import { memo, useMemo, useRef } from 'react';
+import type { DescripteurChamp, DescripteurModule, FicheModule } from '../../records';
+import { Badge, Icone } from '../commun';
+import { ValeurChamp } from './Cellule';
+import { useFenetrage } from './fenetrage';
+import { estMontantLike, type SensTri } from './liste';
+
+export const HAUTEUR_LIGNE_BUREAU = 44;
+
+interface ProprietesTable {
+  module: DescripteurModule;
+  fiches: readonly FicheModule[];
+  devise: string;
+  tri: { colonne: string | null; sens: SensTri };
+  selection: ReadonlySet<string>;
+  toutCoche: boolean;
+  peutEcrire: boolean;
+  onTrier: (cle: string) => void;
+  onCocher: (id: string) => void;
+  onToutCocher: () => void;
+  onOuvrir: (fiche: FicheModule) => void;
+  onModifier: (fiche: FicheModule) => void;
+}
+
+const Ligne = memo(function Ligne({ fiche, colonnes, devise, coche, peutEcrire, moduleId, onCocher, onOuvrir, onModifier }: {
+  fiche: FicheModule;
+  colonnes: readonly DescripteurChamp[];
+  devise: string;
+  coche: boolean;
+  peutEcrire: boolean;
+  moduleId: string;
+  onCocher: (id: string) => void;
+  onOuvrir: (fiche: FicheModule) => void;
+  onModifier: (fiche: FicheModule) => void;
+}) {
+  return (
+    <tr className={coche ? 'selectionnee' : undefined}>
+      <td className="talven-col-case">
+        <input type="checkbox" aria-label="Sélectionner" checked={coche} onChange={() => onCocher(fiche.id)} />
+      </td>
+      {colonnes.map((c, i) => (
+        <td
+          key={c.cle}
+          className={estMontantLike(c) ? 'aligne-droite' : undefined}
+          title={c.type === 'texte' ? String(fiche[c.cle] ?? '') : undefined}
+        >
+          {i === 0 && fiche.est_exemple === true && <Badge couleur="gris">EXEMPLE</Badge>}
+          <ValeurChamp champ={c} valeur={fiche[c.cle]} devise={devise} />
+        </td>
+      ))}
+      <td className="talven-col-actions">
+        <button type="button" className="talven-btn talven-btn-petit" onClick={() => onOuvrir(fiche)}>
+          Ouvrir
+        </button>
+        {peutEcrire && (
+          <button
+            type="button"
+            className="talven-btn talven-btn-petit talven-btn-icone"
+            aria-label="Modifier"
+            title="Modifier"
+            data-testid={'modifier-ligne-' + moduleId}
+            onClick={() => onModifier(fiche)}
+          >
+            <Icone nom="crayon" taille={16} />
+          </button>
+        )}
+      </td>
+    </tr>
+  );
+});
+
+export function TableBureau(p: ProprietesTable) {
+  const corps = useRef<HTMLTableSectionElement>(null);
+  const { debut, fin } = useFenetrage(corps, p.fiches.length, HAUTEUR_LIGNE_BUREAU);
+  const colonnes = useMemo(
+    () =>
+      p.module.colonnes
+        .slice(0, 6)
+        .map((cle) => p.module.champs.find((c) => c.cle === cle))
+        .filter((c): c is DescripteurChamp => c !== undefined),
+    [p.module],
+  );
+  const nbColonnes = colonnes.length + 2;
+  return (
+    <div className="talven-table-cadre">
+      <table className="talven-table talven-table-bureau" data-testid={'liste-' + p.module.id}>
+        <colgroup>
+          <col className="talven-col-case" />
+          {colonnes.map((c, i) => (
+            <col
+              key={c.cle}
+              className={
+                i === 0 ? 'talven-col-premiere' : c.type === 'date' ? 'talven-col-date' : estMontantLike(c) ? 'talven-col-montant' : undefined
+              }
+            />
+          ))}
+          <col className="talven-col-actions" />
+        </colgroup>
+        <thead>
+          <tr>
+            <th className="talven-col-case">
+              <input type="checkbox" aria-label="Tout sélectionner" checked={p.toutCoche} onChange={p.onToutCocher} />
+            </th>
+            {colonnes.map((c) => (
+              <th
+                key={c.cle}
+                className={estMontantLike(c) ? 'aligne-droite' : undefined}
+                title="Cliquer pour trier (double-clic pour aligner)"
+                aria-sort={p.tri.colonne === c.cle ? (p.tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}
+                onClick={() => p.onTrier(c.cle)}
+              >
+                {c.libelle}
+                {p.tri.colonne === c.cle ? (p.tri.sens === 'asc' ? ' [A-Z]' : ' [Z-A]') : ''}
+              </th>
+            ))}
+            <th className="talven-col-actions">Actions</th>
+          </tr>
+        </thead>
+        <tbody ref={corps}>
+          {debut > 0 && (
+            <tr aria-hidden="true" className="talven-espaceur" style={{ height: debut * HAUTEUR_LIGNE_BUREAU }}>
+              <td colSpan={nbColonnes} />
+            </tr>
+          )}
+          {p.fiches.slice(debut, fin).map((f) => (
+            <Ligne
+              key={f.id}
+              fiche={f}
+              colonnes={colonnes}
+              devise={p.devise}
+              coche={p.selection.has(f.id)}
+              peutEcrire={p.peutEcrire}
+              moduleId={p.module.id}
+              onCocher={p.onCocher}
+              onOuvrir={p.onOuvrir}
+              onModifier={p.onModifier}
+            />
+          ))}
+          {fin < p.fiches.length && (
+            <tr aria-hidden="true" className="talven-espaceur" style={{ height: (p.fiches.length - fin) * HAUTEUR_LIGNE_BUREAU }}>
+              <td colSpan={nbColonnes} />
+            </tr>
+          )}
+        </tbody>
+      </table>
+    </div>
+  );
+}

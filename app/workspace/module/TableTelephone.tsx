@@ -1,0 +1,136 @@
+// Phone list: short columns, a "⋮" action button per row, the totals row.
+import { memo, useMemo, useRef } from 'react';
+import type { DescripteurModule, FicheModule } from '../../records';
+import { formaterMontant } from '../../records';
+import { Badge } from '../commun';
+import { ValeurChamp } from './Cellule';
+import { colonnesTelephone, totauxTelephone, type ColonneTelephone } from './colonnesTelephone';
+import { useFenetrage } from './fenetrage';
+import { libelleFiche, type SensTri } from './liste';
+
+export const HAUTEUR_LIGNE_TELEPHONE = 48;
+
+interface ProprietesTable {
+  module: DescripteurModule;
+  fiches: readonly FicheModule[];
+  devise: string;
+  tri: { colonne: string | null; sens: SensTri };
+  selection: ReadonlySet<string>;
+  toutCoche: boolean;
+  onTrier: (cle: string) => void;
+  onCocher: (id: string) => void;
+  onToutCocher: () => void;
+  onOuvrir: (fiche: FicheModule) => void;
+  onActions: (fiche: FicheModule) => void;
+}
+
+const Ligne = memo(function Ligne({ fiche, module, colonnes, devise, coche, onCocher, onOuvrir, onActions }: {
+  fiche: FicheModule;
+  module: DescripteurModule;
+  colonnes: readonly ColonneTelephone[];
+  devise: string;
+  coche: boolean;
+  onCocher: (id: string) => void;
+  onOuvrir: (fiche: FicheModule) => void;
+  onActions: (fiche: FicheModule) => void;
+}) {
+  return (
+    <tr className={coche ? 'selectionnee' : undefined}>
+      <td className="talven-col-case">
+        <input type="checkbox" aria-label="Sélectionner" checked={coche} onChange={() => onCocher(fiche.id)} />
+      </td>
+      {colonnes.map((c, i) => (
+        <td key={c.cle} className={'aligne-' + c.alignement} onClick={() => onOuvrir(fiche)}>
+          {i === 0 && fiche.est_exemple === true && <Badge couleur="gris">EX</Badge>}
+          {c.monetaire ? formaterMontant(fiche[c.cle], devise) : <ValeurChamp champ={c.champ} valeur={fiche[c.cle]} devise={devise} />}
+        </td>
+      ))}
+      <td className="talven-col-menu">
+        <button
+          type="button"
+          className="talven-btn talven-btn-menu"
+          aria-label={'Actions pour ' + libelleFiche(module, fiche)}
+          data-testid={'btn-actions-ligne-' + module.id}
+          onClick={() => onActions(fiche)}
+        >
+          ⋮
+        </button>
+      </td>
+    </tr>
+  );
+});
+
+export function TableTelephone(p: ProprietesTable) {
+  const corps = useRef<HTMLTableSectionElement>(null);
+  const colonnes = useMemo(() => colonnesTelephone(p.module), [p.module]);
+  const totaux = useMemo(() => totauxTelephone(colonnes, p.fiches), [colonnes, p.fiches]);
+  const { debut, fin } = useFenetrage(corps, p.fiches.length, HAUTEUR_LIGNE_TELEPHONE);
+  const nb = colonnes.length + 2;
+  // Amounts with their currency are the widest cells: they get a larger share.
+  const poidsTotal = colonnes.reduce((s, c) => s + (c.monetaire ? 1.3 : 1), 0);
+  return (
+    <div className="talven-table-cadre">
+      <table className="talven-table talven-table-telephone" data-testid={'liste-' + p.module.id}>
+        <colgroup>
+          <col className="talven-col-case" />
+          {colonnes.map((c) => (
+            <col key={c.cle} style={{ width: `${(100 * (c.monetaire ? 1.3 : 1)) / poidsTotal}%` }} />
+          ))}
+          <col className="talven-col-menu" />
+        </colgroup>
+        <thead>
+          <tr>
+            <th className="talven-col-case">
+              <input type="checkbox" aria-label="Tout sélectionner" checked={p.toutCoche} onChange={p.onToutCocher} />
+            </th>
+            {colonnes.map((c) => (
+              <th key={c.cle} className={'aligne-' + c.alignement} onClick={() => p.onTrier(c.cle)}>
+                {c.entete}
+                {p.tri.colonne === c.cle ? (p.tri.sens === 'asc' ? ' ▲' : ' ▼') : ''}
+              </th>
+            ))}
+            <th className="talven-col-menu">⋮</th>
+          </tr>
+        </thead>
+        <tbody ref={corps}>
+          {debut > 0 && (
+            <tr aria-hidden="true" className="talven-espaceur" style={{ height: debut * HAUTEUR_LIGNE_TELEPHONE }}>
+              <td colSpan={nb} />
+            </tr>
+          )}
+          {p.fiches.slice(debut, fin).map((f) => (
+            <Ligne
+              key={f.id}
+              fiche={f}
+              module={p.module}
+              colonnes={colonnes}
+              devise={p.devise}
+              coche={p.selection.has(f.id)}
+              onCocher={p.onCocher}
+              onOuvrir={p.onOuvrir}
+              onActions={p.onActions}
+            />
+          ))}
+          {fin < p.fiches.length && (
+            <tr aria-hidden="true" className="talven-espaceur" style={{ height: (p.fiches.length - fin) * HAUTEUR_LIGNE_TELEPHONE }}>
+              <td colSpan={nb} />
+            </tr>
+          )}
+        </tbody>
+        {totaux && (
+          <tfoot>
+            <tr className="talven-ligne-totaux" data-testid={'ligne-totaux-' + p.module.id}>
+              <td />
+              {colonnes.map((c, i) => (
+                <td key={c.cle} className={'aligne-' + c.alignement}>
+                  {i === 0 ? totaux.libelle : c.monetaire ? formaterMontant(totaux.sommes[c.cle], p.devise) : ''}
+                </td>
+              ))}
+              <td />
+            </tr>
+          </tfoot>
+        )}
+      </table>
+    </div>
+  );
+}

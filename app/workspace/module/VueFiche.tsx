@@ -1,0 +1,57 @@
+// Read-only record detail with its actions.
+import type { DescripteurModule, FicheModule } from '../../records';
+import { Badge } from '../commun';
+import { decrireLibelle } from '../disposition';
+import { ValeurChamp } from './Cellule';
+import { champStatut, couleurBadge } from './liste';
+
+export function VueFiche({ module, fiche, devise, peutEcrire, peutSupprimer, onSupprimer, onModifier }: {
+  module: DescripteurModule;
+  fiche: FicheModule;
+  devise: string;
+  peutEcrire: boolean;
+  peutSupprimer: boolean;
+  onSupprimer: () => void;
+  onModifier: () => void;
+}) {
+  const premiere = String(fiche[module.colonnes[0]] ?? '').trim();
+  const statut = champStatut(module);
+  const valeurStatut = statut ? String(fiche[statut.cle] ?? '') : '';
+  return (
+    <section className="talven-fiche" data-testid={'fiche-' + module.id}>
+      <div className="talven-fiche-tete">
+        <h2>{'Fiche ' + module.objetCentral + ' — ' + (premiere || String(fiche.id).slice(0, 8))}</h2>
+        <p className="talven-fiche-version">
+          {'Version ' + (fiche.version_enregistrement ?? '')}
+          {valeurStatut && <Badge couleur={couleurBadge(valeurStatut)}>{valeurStatut}</Badge>}
+        </p>
+      </div>
+      <dl className="talven-fiche-champs">
+        {module.champs.map((c) => {
+          const v = fiche[c.cle];
+          const large = c.type === 'textarea' || String(v ?? '').length > 26;
+          return (
+            <div key={c.cle} className={'talven-fiche-champ' + (large ? ' large' : '')}>
+              <dt>{decrireLibelle(c, devise).label}</dt>
+              <dd>
+                <ValeurChamp champ={c} valeur={v} devise={devise} vide="—" />
+              </dd>
+            </div>
+          );
+        })}
+      </dl>
+      <div className="talven-fiche-actions">
+        {peutSupprimer && (
+          <button type="button" className="talven-btn talven-btn-danger" data-testid={'supprimer-fiche-' + module.id} onClick={onSupprimer}>
+            Supprimer
+          </button>
+        )}
+        {peutEcrire && (
+          <button type="button" className="talven-btn talven-btn-primaire" data-testid={'modifier-fiche-' + module.id} onClick={onModifier}>
+            Modifier
+          </button>
+        )}
+      </div>
+    </section>
+  );
+}

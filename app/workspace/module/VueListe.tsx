@@ -1,0 +1,150 @@
+// List sub-view: indicators, search and filter bar, selection bar, then the
+// loading text, an empty state or the table.
+import type { DescripteurModule, FicheModule } from '../../records';
+import type { Droits } from '../../access';
+import { Indicateurs } from './Indicateurs';
+import { FILTRE_TOUS, champStatut, type SensTri } from './liste';
+import { TableBureau } from './TableBureau';
+import { TableTelephone } from './TableTelephone';
+
+export interface ProprietesVueListe {
+  module: DescripteurModule;
+  devise: string;
+  role: Droits;
+  telephone: boolean;
+  chargement: boolean;
+  total: number;
+  filtrees: readonly FicheModule[];
+  pourIndicateurs: readonly FicheModule[];
+  recherche: string;
+  filtreStatut: string;
+  tri: { colonne: string | null; sens: SensTri };
+  selection: ReadonlySet<string>;
+  onRecherche: (texte: string) => void;
+  onFiltre: (statut: string) => void;
+  onEffacerFiltres: () => void;
+  onTrier: (cle: string) => void;
+  onCocher: (id: string) => void;
+  onToutCocher: () => void;
+  onNouveau: () => void;
+  onOuvrir: (fiche: FicheModule) => void;
+  onModifier: (fiche: FicheModule) => void;
+  onActions: (fiche: FicheModule) => void;
+  onSupprimerSelection: () => void;
+}
+
+export function VueListe(p: ProprietesVueListe) {
+  const { module } = p;
+  const statut = champStatut(module);
+  const toutCoche = p.filtrees.length > 0 && p.selection.size === p.filtrees.length;
+  let contenu;
+  if (p.chargement) {
+    contenu = <p className="talven-liste-etat">Chargement des données locales...</p>;
+  } else if (p.total === 0) {
+    contenu = (
+      <div className="talven-liste-vide">
+        <p>{'Aucun élément enregistré dans ' + module.nom + '.'}</p>
+        {p.role.peutEcrire && (
+          <button type="button" className="talven-btn talven-btn-primaire" onClick={p.onNouveau}>
+            Créer le premier élément
+          </button>
+        )}
+      </div>
+    );
+  } else if (p.filtrees.length === 0) {
+    contenu = (
+      <div className="talven-liste-vide">
+        <p>Aucun résultat ne correspond à votre recherche ou à vos filtres.</p>
+        <button type="button" className="talven-btn" onClick={p.onEffacerFiltres}>
+          Effacer les filtres
+        </button>
+      </div>
+    );
+  } else if (p.telephone) {
+    contenu = (
+      <TableTelephone
+        module={module}
+        fiches={p.filtrees}
+        devise={p.devise}
+        tri={p.tri}
+        selection={p.selection}
+        toutCoche={toutCoche}
+        onTrier={p.onTrier}
+        onCocher={p.onCocher}
+        onToutCocher={p.onToutCocher}
+        onOuvrir={p.onOuvrir}
+        onActions={p.onActions}
+      />
+    );
+  } else {
+    contenu = (
+      <TableBureau
+        module={module}
+        fiches={p.filtrees}
+        devise={p.devise}
+        tri={p.tri}
+        selection={p.selection}
+        toutCoche={toutCoche}
+        peutEcrire={p.role.peutEcrire}
+        onTrier={p.onTrier}
+        onCocher={p.onCocher}
+        onToutCocher={p.onToutCocher}
+        onOuvrir={p.onOuvrir}
+        onModifier={p.onModifier}
+      />
+    );
+  }
+
+  return (
+    <>
+      <Indicateurs module={module} fiches={p.pourIndicateurs} devise={p.devise} />
+      <div className="talven-barre-liste">
+        <input
+          type="search"
+          className="talven-saisie talven-recherche"
+          placeholder="Rechercher…"
+          aria-label="Rechercher"
+          data-testid={'recherche-' + module.id}
+          value={p.recherche}
+          onChange={(e) => p.onRecherche(e.target.value)}
+        />
+        {statut?.options && statut.options.length > 0 && (
+          <select
+            className="talven-saisie talven-filtre"
+            aria-label="Filtrer par statut"
+            data-testid={'filtre-' + module.id}
+            value={p.filtreStatut}
+            onChange={(e) => p.onFiltre(e.target.value)}
+          >
+            <option value={FILTRE_TOUS}>Tous</option>
+            {statut.options.map((o) => (
+              <option key={o} value={o}>
+                {o}
+              </option>
+            ))}
+          </select>
+        )}
+        {p.role.peutEcrire && (
+          <button
+            type="button"
+            className="talven-btn talven-btn-primaire talven-btn-carre"
+            aria-label={'Ajouter ' + module.objetCentral}
+            title={'Ajouter ' + module.objetCentral}
+            data-testid={'ajouter-' + module.id}
+            onClick={p.onNouveau}
+          >
+            +
+          </button>
+        )}
+      </div>
+      {p.selection.size > 0 && p.role.peutSupprimer && (
+        <div className="talven-barre-selection">
+          <button type="button" className="talven-btn talven-btn-danger" onClick={p.onSupprimerSelection}>
+            {'Supprimer (' + p.selection.size + ')'}
+          </button>
+        </div>
+      )}
+      {contenu}
+    </>
+  );
+}

@@ -1,0 +1,161 @@
+// List rules of the module screen: search, status filter, sort, indicators,
+// labels and badges. Pure functions over descriptors and records.
+import type { DescripteurChamp, DescripteurModule, ValeursFiche } from '../../records';
+import { lireOperande } from '../../records';
+
+export type SensTri = 'asc' | 'desc';
+export const FILTRE_TOUS = 'TOUS';
+
+const NON_ASCII = /[^\x00-\x7f]/;
+
+export function normaliserTexte(texte: string): string {
+  // Most stored texts are plain ASCII: skip the costly decomposition for them.
+  const decompose = NON_ASCII.test(texte) ? texte.normalize('NFD').replace(/[\u0300-\u036f]/g, '') : texte;
+  return decompose.toLowerCase().trim();
+}
+
+// Built once per loaded record object: typing a letter must not re-read
+// every property of 50 000 records.
+const texteRecherche = new WeakMap<object, string>();
+
+export function texteRechercheFiche(fiche: ValeursFiche): string {
+  let texte = texteRecherche.get(fiche);
+  if (texte === undefined) {
+    const morceaux: string[] = [];
+    for (const valeur of Object.values(fiche)) {
+      if (valeur !== null && valeur !== undefined) morceaux.push(String(valeur));
+    }
+    texte = normaliserTexte(morceaux.join(' '));
+    texteRecherche.set(fiche, texte);
+  }
+  return texte;
+}
+
+export function champStatut(module: DescripteurModule): DescripteurChamp | undefined {
+  return module.champs.find((c) => c.type === 'statut');
+}
+
+export function filtrerFiches<T extends ValeursFiche>(
+  module: DescripteurModule,
+  fiches: readonly T[],
+  recherche: string,
+  filtreStatut: string,
+): T[] {
+  const requete = normaliserTexte(recherche);
+  const statut = champStatut(module);
+  const filtrer = statut !== undefined && filtreStatut !== FILTRE_TOUS;
+  if (!filtrer && requete === '') return fiches.slice();
+  return fiches.filter((f) => {
+    if (filtrer && String(f[statut.cle] ?? '') !== filtreStatut) return false;
+    return requete === '' || texteRechercheFiche(f).includes(requete);
+  });
+}
+
+const MOTS_MONTANT_CALCULE = /total|reste|valeur|montant|cout|recette/;
+
+export function estMontantLike(champ: DescripteurChamp | undefined): boolean {
+  if (!champ) return false;
+  return champ.type === 'montant' || (champ.type === 'calcule' && MOTS_MONTANT_CALCULE.test(champ.cle));
+}
+
+const collation = new Intl.Collator('fr');
+
+/** Rank of each text among the distinct texts; equal-comparing texts share a rank. */
+function rangs(textes: string[], comparer: (a: string, b: string) => number): number[] {
+  const distincts = [...new Set(textes)].sort(comparer);
+  const rang = new Map<string, number>();
+  distincts.forEach((d, i) => {
+    const precedent = i > 0 ? distincts[i - 1] : undefined;
+    rang.set(d, precedent !== undefined && comparer(precedent, d) === 0 ? rang.get(precedent)! : i);
+  });
+  return textes.map((t) => rang.get(t)!);
+}
+
+function cleDate(valeur: unknown): string {
+  const t = String(valeur ?? '');
+  const m = /^(\d{2})\/(\d{2})\/(\d{4})$/.exec(t);
+  return m ? `${m[3]}-${m[2]}-${m[1]}` : t;
+}
+
+export function trierFiches<T extends ValeursFiche>(
+  module: DescripteurModule,
+  fiches: readonly T[],
+  colonne: string | null,
+  sens: SensTri,
+): T[] {
+  if (!colonne) return fiches.slice();
+  const champ = module.champs.find((c) => c.cle === colonne);
+  const facteur = sens === 'asc' ? 1 : -1;
+  // Keys are read once per record and turned into numbers (texts and dates
+  // by the rank of their distinct values), then indices are sorted (stable).
+  let cles: number[];
+  if (estMontantLike(champ) || champ?.type === 'entier' || champ?.type === 'decimal') {
+    cles = fiches.map((f) => lireOperande(f[colonne]));
+  } else if (champ?.type === 'date') {
+    cles = rangs(fiches.map((f) => cleDate(f[colonne])), (a, b) => (a < b ? -1 : a > b ? 1 : 0));
+  } else {
+    cles = rangs(fiches.map((f) => String(f[colonne] ?? '')), collation.compare);
+  }
+  const comparer = (a: number, b: number) => (cles[a] - cles[b]) * facteur;
+  const ordre = cles.map((_, i) => i);
+  ordre.sort((a, b) => comparer(a, b) || a - b);
+  return ordre.map((i) => fiches[i]);
+}
+
+export function basculerTri(
+  courant: { colonne: string | null; sens: SensTri },
+  clique: string,
+): { colonne: string; sens: SensTri } {
+  if (courant.colonne === clique) return { colonne: clique, sens: courant.sens === 'asc' ? 'desc' : 'asc' };
+  return { colonne: clique, sens: 'asc' };
+}
+
+/** Records the indicators see: the real ones, or the samples when nothing else is listed. */
+export function fichesPourIndicateurs<T extends ValeursFiche>(filtrees: readonly T[]): readonly T[] {
+  const reelles = filtrees.filter((f) => f.est_exemple !== true);
+  return reelles.length > 0 || filtrees.length === 0 ? reelles : filtrees;
+}
+
+export function ligneCompte(fiches: readonly ValeursFiche[], peutEcrire: boolean): string {
+  const n = fiches.length;
+  let texte = `${n} ${n > 1 ? 'éléments' : 'élément'}`;
+  if (n > 0 && fiches.every((f) => f.est_exemple === true)) texte += ' (exemples)';
+  if (!peutEcrire) texte += ' · Lecture seule';
+  return texte;
+}
+
+export type CouleurBadge = 'vert' | 'orange' | 'rouge' | 'gris' | 'bleu';
+
+export function couleurBadge(statut: string): CouleurBadge {
+  const t = statut.toLowerCase();
+  if (/pay|valid|term|actif|service|confirm/.test(t)) return 'vert';
+  if (/attent|cours|bas|planif|garage|suivi/.test(t)) return 'orange';
+  if (/annul|rejet|retard|suspend/.test(t)) return 'rouge';
+  if (t.includes('archiv')) return 'gris';
+  return 'bleu';
+}
+
+const CLES_LIBELLE = [
+  'numero_evenement', 'numero_contrat', 'immatriculation', 'nom_complet', 'designation', 'libelle',
+  'numero_dossier', 'code_client', 'code_produit', 'reference_article', 'numero',
+];
+
+export function libelleFiche(module: DescripteurModule, fiche: ValeursFiche): string {
+  for (const cle of CLES_LIBELLE) {
+    const v = String(fiche[cle] ?? '').trim();
+    if (v) return v;
+  }
+  for (const champ of module.champs) {
+    if (/^(numero|reference|code)/.test(champ.cle)) {
+      const v = String(fiche[champ.cle] ?? '').trim();
+      if (v) return v;
+    }
+  }
+  return String(fiche.id ?? '');
+}
+
+/** Selection after "select all": emptied when everything listed is already selected. */
+export function basculerToutSelectionner(selection: readonly string[], filtrees: readonly ValeursFiche[]): string[] {
+  if (selection.length === filtrees.length) return [];
+  return filtrees.map((f) => String(f.id));
+}

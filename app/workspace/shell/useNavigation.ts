@@ -1,0 +1,185 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+
+import type { Droits } from '../../access';
+import { MODULES } from '../../records';
+import {
+  emplacement,
+  ecranAutorise,
+  pousserHistorique,
+  resoudreRetour,
+  type EntreeHistorique,
+} from './navigation';
+import type { CleEcran } from './registre';
+
+export type SousVue = 'liste' | 'formulaire' | 'fiche';
+
+export interface Navigation {
+  ecran: CleEcran;
+  moduleId: string;
+  historique: EntreeHistorique[];
+  sousVue: SousVue;
+  tiroirModules: boolean;
+  tiroirPlus: boolean;
+  gardeOuverte: boolean;
+  ouvrirModule: (id: string) => void;
+  ouvrirEcran: (ecran: CleEcran, reinitialiser?: boolean) => void;
+  retour: () => void;
+  basculerTiroirModules: () => void;
+  basculerTiroirPlus: () => void;
+  fermerTiroirs: () => void;
+  setSale: (sale: boolean) => void;
+  setSousVue: (v: SousVue) => void;
+  continuerSaisie: () => void;
+  quitterSansEnregistrer: () => void;
+}
+
+function hautDePage() {
+  try {
+    window.scrollTo({ top: 0 });
+  } catch {
+    /* jsdom and old engines */
+  }
+}
+
+/**
+ * Current screen, module, history and drawers, with the leave-form guard and
+ * the back resolution. `surArrivee` runs after landing on a screen (recounts,
+ * reloads of the screen's data).
+ */
+export function useNavigation(droits: Droits, modeCollaborateur: boolean, surArrivee: (ecran: CleEcran) => void): Navigation {
+  const [ecran, setEcran] = useState<CleEcran>('accueil');
+  const [moduleId, setModuleId] = useState(MODULES[0].id);
+  const [historique, setHistorique] = useState<EntreeHistorique[]>([]);
+  const [sousVue, setSousVue] = useState<SousVue>('liste');
+  const [sale, setSale] = useState(false);
+  const [tiroirModules, setTiroirModules] = useState(false);
+  const [tiroirPlus, setTiroirPlus] = useState(false);
+  const [enAttente, setEnAttente] = useState<(() => void) | null>(null);
+
+  // The back listener and the guard read the latest state without re-subscribing.
+  const etat = useRef({ ecran, moduleId, historique, sale, tiroirModules, tiroirPlus, enAttente, droits, modeCollaborateur });
+  etat.current = { ecran, moduleId, historique, sale, tiroirModules, tiroirPlus, enAttente, droits, modeCollaborateur };
+  const arrivee = useRef(surArrivee);
+  arrivee.current = surArrivee;
+
+  const fermerTiroirs = useCallback(() => {
+    setTiroirModules(false);
+    setTiroirPlus(false);
+  }, []);
+
+  const garder = useCallback(
+    (action: () => void) => {
+      if (etat.current.ecran === 'module' && etat.current.sale) {
+        fermerTiroirs();
+        setEnAttente(() => action);
+      } else action();
+    },
+    [fermerTiroirs],
+  );
+
+  const ouvrirModule = useCallback(
+    (id: string) => {
+      garder(() => {
+        const e = etat.current;
+        setHistorique((h) => pousserHistorique(h, emplacement(e.ecran, e.moduleId), { ecran: 'module', moduleId: id }));
+        setSale(false);
+        setSousVue('liste');
+        setModuleId(id);
+        setEcran('module');
+        fermerTiroirs();
+        hautDePage();
+      });
+    },
+    [garder, fermerTiroirs],
+  );
+
+  const ouvrirEcran = useCallback(
+    (cible: CleEcran, reinitialiser = false) => {
+      if (!ecranAutorise(cible, etat.current.droits, etat.current.modeCollaborateur)) return;
+      garder(() => {
+        const e = etat.current;
+        if (reinitialiser || cible === 'accueil') setHistorique([]);
+        else setHistorique((h) => pousserHistorique(h, emplacement(e.ecran, e.moduleId), { ecran: cible }));
+        setSale(false);
+        setSousVue('liste');
+        setEcran(cible);
+        fermerTiroirs();
+        hautDePage();
+        arrivee.current(cible);
+      });
+    },
+    [garder, fermerTiroirs],
+  );
+
+  useEffect(() => {
+    const surRetour = () => {
+      const e = etat.current;
+      const action = resoudreRetour(
+        {
+          calendrierOuvert: !!document.querySelector('.talven-cal-popover'),
+          gardeOuverte: e.enAttente !== null,
+          sauvegardeOuverte: false,
+          conflitsEnAttente: false,
+          tiroirOuvert: e.tiroirModules || e.tiroirPlus,
+          ecran: e.ecran,
+          historique: e.historique,
+        },
+        () => !window.dispatchEvent(new Event('talven-back-module', { cancelable: true })),
+      );
+      switch (action.type) {
+        case 'calendrier':
+          window.dispatchEvent(new Event('talven-back-cal'));
+          break;
+        case 'fermer-garde':
+          setEnAttente(null);
+          break;
+        case 'fermer-tiroirs':
+          fermerTiroirs();
+          break;
+        case 'aller':
+          setHistorique(action.historique);
+          if (action.destination.ecran === 'module' && action.destination.moduleId) setModuleId(action.destination.moduleId);
+          setSale(false);
+          setSousVue('liste');
+          setEcran(action.destination.ecran);
+          if (action.destination.ecran === 'accueil') arrivee.current('accueil');
+          break;
+        default:
+          break;
+      }
+    };
+    window.addEventListener('talven-back', surRetour);
+    return () => window.removeEventListener('talven-back', surRetour);
+  }, [fermerTiroirs]);
+
+  return {
+    ecran,
+    moduleId,
+    historique,
+    sousVue,
+    tiroirModules,
+    tiroirPlus,
+    gardeOuverte: enAttente !== null,
+    ouvrirModule,
+    ouvrirEcran,
+    retour: () => window.dispatchEvent(new Event('talven-back')),
+    basculerTiroirModules: () => {
+      setTiroirPlus(false);
+      setTiroirModules((o) => !o);
+    },
+    basculerTiroirPlus: () => {
+      setTiroirModules(false);
+      setTiroirPlus((o) => !o);
+    },
+    fermerTiroirs,
+    setSale,
+    setSousVue,
+    continuerSaisie: () => setEnAttente(null),
+    quitterSansEnregistrer: () => {
+      const action = enAttente;
+      setEnAttente(null);
+      setSale(false);
+      action?.();
+    },
+  };
+}

@@ -1,0 +1,117 @@
+// Page model of a module screen: list, record form, dual date field, detail.
+import { expect, type Locator, type Page } from '@playwright/test';
+import { installerProprietaire, navigation } from './atelier';
+
+/** Numbers as the screens show them: groups split by no-break spaces. */
+export function montant(texte: string): RegExp {
+  return new RegExp('^' + texte.replace(/ /g, '[\\s\\u00a0\\u202f]') + '$');
+}
+
+export class PageModule {
+  constructor(
+    readonly page: Page,
+    readonly moduleId: string,
+  ) {}
+
+  get ecran(): Locator {
+    return this.page.getByTestId('module-' + this.moduleId);
+  }
+  get liste(): Locator {
+    return this.page.getByTestId('liste-' + this.moduleId);
+  }
+  get lignes(): Locator {
+    return this.liste.locator('tbody tr:not(.talven-espaceur)');
+  }
+  get message(): Locator {
+    return this.page.getByTestId('message-info-module');
+  }
+  get boutonAjouter(): Locator {
+    return this.page.getByTestId('ajouter-' + this.moduleId);
+  }
+  get formulaire(): Locator {
+    return this.ecran.locator('form.talven-formulaire');
+  }
+  get fiche(): Locator {
+    return this.page.getByTestId('fiche-' + this.moduleId);
+  }
+  get compte(): Locator {
+    return this.ecran.locator('.talven-module-compte');
+  }
+
+  champ(cle: string): Locator {
+    return this.page.getByTestId('champ-' + cle);
+  }
+  /** The save error (or hint) block of a field. */
+  blocChamp(cle: string): Locator {
+    return this.formulaire.locator('.talven-champ', { has: this.champ(cle) });
+  }
+  erreurChamp(cle: string): Locator {
+    return this.blocChamp(cle).locator('.talven-champ-erreur');
+  }
+  erreurDate(cle: string): Locator {
+    return this.page.getByTestId('erreur-date-' + cle);
+  }
+
+  async ouvrir(): Promise<void> {
+    await ouvrirModuleParMenu(this.page, this.moduleId);
+    await expect(this.ecran).toBeVisible();
+  }
+
+  async nouveau(): Promise<void> {
+    await this.boutonAjouter.click();
+    await expect(this.formulaire).toBeVisible();
+  }
+
+  async saisir(valeurs: Record<string, string>): Promise<void> {
+    for (const [cle, v] of Object.entries(valeurs)) {
+      const champ = this.champ(cle);
+      if ((await champ.evaluate((el) => el.tagName)) === 'SELECT') await champ.selectOption(v);
+      else await champ.fill(v);
+    }
+  }
+
+  /** Types a date keystroke by keystroke, as a user would. */
+  async taperDate(cle: string, texte: string): Promise<void> {
+    await this.champ(cle).fill('');
+    await this.champ(cle).pressSequentially(texte);
+  }
+
+  async enregistrer(): Promise<void> {
+    await this.page.getByTestId('bouton-enregistrer').click();
+  }
+
+  async rechercher(texte: string): Promise<void> {
+    await this.page.getByTestId('recherche-' + this.moduleId).fill(texte);
+  }
+
+  ligne(texte: string): Locator {
+    return this.lignes.filter({ hasText: texte });
+  }
+}
+
+/**
+ * Opens a module from the sidebar or the modules drawer. The click is sent to
+ * the item itself: long module names can make sidebar items overlap.
+ */
+export async function ouvrirModuleParMenu(page: Page, moduleId: string): Promise<void> {
+  const nav = await navigation(page);
+  await nav.getByTestId('nav-' + moduleId).dispatchEvent('click');
+}
+
+/** Fresh owner on an empty store, then the module screen. */
+export async function demarrerSurModule(page: Page, moduleId: string): Promise<PageModule> {
+  await page.goto('/');
+  await installerProprietaire(page);
+  const m = new PageModule(page, moduleId);
+  await m.ouvrir();
+  return m;
+}
+
+/** A complete repair ticket as typed in the form. */
+export const REPARATION: Record<string, string> = {
+  nom_client: 'Didier Loubaki',
+  modele_appareil: 'Samsung Galaxy A55',
+  quantite: '4',
+  prix_unitaire: '12500',
+  montant_verse: '60000',
+};
