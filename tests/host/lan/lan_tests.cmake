@@ -1,1 +1,10 @@
-# LAN server tests (unit tables, loopback server). Filled by the LAN work.
+# LAN server tests, by reach: unit (pure functions), server (loopback), load (floods).
+set(TALVEN_LAN_TESTS ${CMAKE_SOURCE_DIR}/tests/host/lan)
+
+add_executable(lan_unit_tests
+  ${TALVEN_LAN_TESTS}/http_test.cpp
+  ${TALVEN_LAN_TESTS}/statique_test.cpp
+  ${TALVEN_LAN_TESTS}/sessions_test.cpp
+  ${TALVEN_LAN_TESTS}/etat_test.cpp)
+target_link_libraries(lan_unit_tests PRIVATE talven_lan GTest::gtest_main)
+gtest_discover_tests(lan_unit_tests TEST_PREFIX "lan.unit." PROPERTIES LABELS "lan;unit")
