@@ -8,3 +8,10 @@ add_executable(lan_unit_tests
   ${TALVEN_LAN_TESTS}/etat_test.cpp)
 target_link_libraries(lan_unit_tests PRIVATE talven_lan GTest::gtest_main)
 gtest_discover_tests(lan_unit_tests TEST_PREFIX "lan.unit." PROPERTIES LABELS "lan;unit")
+
+add_executable(lan_server_tests
+  ${TALVEN_LAN_TESTS}/serveur_test.cpp
+  ${TALVEN_LAN_TESTS}/api_test.cpp
+  ${TALVEN_LAN_TESTS}/mutation_test.cpp)
+target_link_libraries(lan_server_tests PRIVATE talven_lan GTest::gtest_main)
+gtest_discover_tests(lan_server_tests TEST_PREFIX "lan.server." PROPERTIES LABELS "lan;server" TIMEOUT 60)
