@@ -15,3 +15,7 @@ add_executable(lan_server_tests
   ${TALVEN_LAN_TESTS}/mutation_test.cpp)
 target_link_libraries(lan_server_tests PRIVATE talven_lan GTest::gtest_main)
 gtest_discover_tests(lan_server_tests TEST_PREFIX "lan.server." PROPERTIES LABELS "lan;server" TIMEOUT 60)
+
+add_executable(lan_load_tests ${TALVEN_LAN_TESTS}/charge_test.cpp)
+target_link_libraries(lan_load_tests PRIVATE talven_lan GTest::gtest_main)
+gtest_discover_tests(lan_load_tests TEST_PREFIX "lan.load." PROPERTIES LABELS "lan;load" TIMEOUT 120)
