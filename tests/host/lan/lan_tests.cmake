@@ -19,3 +19,12 @@ gtest_discover_tests(lan_server_tests TEST_PREFIX "lan.server." PROPERTIES LABEL
 add_executable(lan_load_tests ${TALVEN_LAN_TESTS}/charge_test.cpp)
 target_link_libraries(lan_load_tests PRIVATE talven_lan GTest::gtest_main)
 gtest_discover_tests(lan_load_tests TEST_PREFIX "lan.load." PROPERTIES LABELS "lan;load" TIMEOUT 120)
+
+# The fuzz target replayed on its corpus with the ordinary compiler, then (with clang) a
+# short bounded libFuzzer run under ASan and UBSan in its own build folder.
+add_executable(lan_fuzz_rejeu ${TALVEN_LAN_TESTS}/fuzz/requete_fuzz.cpp ${TALVEN_LAN_TESTS}/fuzz/rejeu_main.cpp)
+target_link_libraries(lan_fuzz_rejeu PRIVATE talven_lan)
+add_test(NAME lan.fuzz.rejeu_corpus COMMAND lan_fuzz_rejeu ${TALVEN_LAN_TESTS}/fuzz/corpus)
+set_tests_properties(lan.fuzz.rejeu_corpus PROPERTIES LABELS "lan;unit;fuzz")
+add_test(NAME lan.fuzz.court COMMAND ${TALVEN_LAN_TESTS}/fuzz/fuzz_court.sh ${CMAKE_BINARY_DIR}/fuzz-lan 20000)
+set_tests_properties(lan.fuzz.court PROPERTIES LABELS "lan;fuzz" SKIP_RETURN_CODE 77 TIMEOUT 900)
