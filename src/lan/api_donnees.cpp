@@ -21,7 +21,13 @@ struct VueSnapshot {
 
 // Members in ascending byte order: compte, ok, revision, structure, tables, tombstones.
 std::string serialiserSnapshot(const VueSnapshot& vue) {
-  std::string sortie = "{\"compte\":" + dumpCompact(vue.compte) + ",\"ok\":true,\"revision\":" +
+  std::size_t taille = 256;
+  for (const auto& [nom, table] : vue.tables)
+    if (table.liste)
+      for (const auto& record : *table.liste) taille += record->texte.size() + 1;
+  std::string sortie;
+  sortie.reserve(taille);
+  sortie += "{\"compte\":" + dumpCompact(vue.compte) + ",\"ok\":true,\"revision\":" +
                        std::to_string(vue.revision) + ",\"structure\":" + dumpCompact(*vue.structure) +
                        ",\"tables\":{";
   bool premiere = true;
@@ -39,7 +45,7 @@ std::string serialiserSnapshot(const VueSnapshot& vue) {
     for (const auto& record : *table.liste) {
       if (!premier) sortie.push_back(',');
       premier = false;
-      sortie += dumpCompact(*record);
+      sortie += record->texte;
     }
     sortie.push_back(']');
   }
@@ -109,39 +115,39 @@ Reponse apiMutation(EtatPartage& partage, const Requete& requete) {
     const Enregistrement* existant = nullptr;
     if (auto it = etat.tables.find(table); it != etat.tables.end() && it->second.liste) {
       for (const auto& candidat : *it->second.liste) {
-        if (candidat->is_object() && estTexte(*candidat, "id") && texte(*candidat, "id") == id) {
+        if (candidat->aId && candidat->id == id) {
           existant = &candidat;
           break;
         }
       }
     }
     if (existant) {
-      auto actuelle = entier(**existant, "version_enregistrement").value_or(1);
+      auto stockeAvant = (*existant)->valeur();
+      auto actuelle = entier(stockeAvant, "version_enregistrement").value_or(1);
       if (base && !vrai(corps, "force") && *base < actuelle) {
         return reponseJson(409, {{"ok", false},
                                  {"conflict", true},
                                  {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
-                                 {"current", **existant},
+                                 {"current", stockeAvant},
                                  {"revision", etat.revision}});
       }
       version = std::max(actuelle, base.value_or(0)) + 1;
-      if (estTexte(**existant, "cree_le")) creeLe = texte(**existant, "cree_le");
+      if (estTexte(stockeAvant, "cree_le")) creeLe = texte(stockeAvant, "cree_le");
     }
     record["version_enregistrement"] = version;
     record["op_uuid"] = opUuid;
     record["cree_le"] = creeLe;
     record["modifie_le"] = horodatage;
     record["est_formation"] = false;
-    auto stocke = std::make_shared<const json>(std::move(record));
-    remplacerOuAjouter(etat.tables, table, stocke);
+    remplacerOuAjouter(etat.tables, table, versEnregistrement(record));
     retirerTombstones(etat, table, id, nullptr);
     etat.applied_op_uuids.push_back(opUuid);
     while (etat.applied_op_uuids.size() > kMaxOpUuids) etat.applied_op_uuids.pop_front();
     etat.mutations.push_back(
-        {{"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", *stocke}, {"utilisateur", utilisateur}});
+        {{"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", utilisateur}});
     ++etat.revision;
     enregistrerEtat(etat);
-    return reponseJson(200, {{"ok", true}, {"record", *stocke}, {"revision", etat.revision}});
+    return reponseJson(200, {{"ok", true}, {"record", std::move(record)}, {"revision", etat.revision}});
   }
   if (type == "delete") {
     auto id = texte(corps, "id");

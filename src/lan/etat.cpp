@@ -143,12 +143,22 @@ std::string horodatageIso(std::uint64_t ms) {
   return tampon;
 }
 
+Enregistrement versEnregistrement(const json& record) {
+  auto r = std::make_shared<Record>();
+  r->texte = record.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (estTexte(record, "id")) {
+    r->id = record.at("id").get<std::string>();
+    r->aId = true;
+  }
+  return r;
+}
+
 Table tableDepuisJson(json&& valeur) {
   Table table;
   if (valeur.is_array()) {
     auto liste = std::make_shared<ListeEnregistrements>();
     liste->reserve(valeur.size());
-    for (auto& element : valeur) liste->push_back(std::make_shared<const json>(std::move(element)));
+    for (const auto& element : valeur) liste->push_back(versEnregistrement(element));
     table.liste = std::move(liste);
   } else {
     table.autre = std::make_shared<const json>(std::move(valeur));
@@ -164,11 +174,7 @@ Tables tablesDepuisJson(json&& objet) {
 
 namespace {
 
-bool memeId(const Enregistrement& record, const std::string& id) {
-  if (!record || !record->is_object()) return false;
-  auto it = record->find("id");
-  return it != record->end() && it->is_string() && it->get_ref<const std::string&>() == id;
-}
+bool memeId(const Enregistrement& record, const std::string& id) { return record && record->aId && record->id == id; }
 
 }  // namespace
 
@@ -176,7 +182,7 @@ void remplacerOuAjouter(Tables& tables, const std::string& table, Enregistrement
   auto& cible = tables[table];
   if (!cible.liste && !cible.autre) cible.liste = std::make_shared<ListeEnregistrements>();
   if (!cible.liste) return;  // a non-list value is left alone
-  auto id = texte(*record, "id");
+  auto id = record->id;
   auto copie = std::make_shared<ListeEnregistrements>(*cible.liste);
   for (auto& existant : *copie) {
     if (memeId(existant, id)) {
@@ -206,7 +212,7 @@ void rejouerMutation(Tables& tables, const json& mutation) {
   if (type == "upsert") {
     auto it = mutation.find("record");
     if (it == mutation.end() || !it->is_object()) return;
-    remplacerOuAjouter(tables, table, std::make_shared<const json>(*it));
+    remplacerOuAjouter(tables, table, versEnregistrement(*it));
   } else if (type == "delete") {
     if (!tables.count(table)) tables[table].liste = std::make_shared<ListeEnregistrements>();
     supprimerId(tables, table, texte(mutation, "id"));

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace talven::lan {
@@ -25,9 +26,18 @@ using SourceAleatoire = std::function<bool(std::span<unsigned char>)>;
 std::uint64_t horlogeSysteme();
 bool aleatoireSysteme(std::span<unsigned char> octets);
 
-// Records are shared and never changed in place, so a snapshot answer can take the
-// tables under the lock in O(number of tables) and serialise them after releasing it.
-using Enregistrement = std::shared_ptr<const json>;
+// A module record kept as its compact JSON text (members in ascending byte order), the
+// form every answer needs: a snapshot answer is then a concatenation. Records are shared
+// and never changed in place, so a snapshot answer takes the tables under the lock in
+// O(number of tables) and serialises them after releasing it.
+struct Record {
+  std::string texte;
+  std::string id;      // the `id` member when the record is an object and its id a text
+  bool aId = false;
+  json valeur() const { return json::parse(texte); }
+};
+using Enregistrement = std::shared_ptr<const Record>;
+Enregistrement versEnregistrement(const json& record);
 using ListeEnregistrements = std::vector<Enregistrement>;
 
 struct Table {
@@ -92,6 +102,9 @@ struct SnapshotPrepare {
   std::optional<Tables> tables;  // when `tables` was an object
 };
 SnapshotPrepare preparerSnapshot(json&& snapshot);
+// From text: the fast parser first, the DOM parser when it declines; the error is the DOM
+// parser's message.
+std::variant<SnapshotPrepare, std::string> analyserSnapshot(std::string_view snapshotJson);
 void appliquerSnapshot(EtatLan& etat, SnapshotPrepare&& snapshot);
 
 // Replays one queued mutation on a table map (used when a snapshot replaces the tables).

@@ -1,7 +1,6 @@
 #include "lan/runtime.h"
 
 #include "lan/fichier_etat.h"
-#include "lan/json_limite.h"
 #include "lan/sessions.h"
 #include "lan/socket.h"
 
@@ -26,15 +25,6 @@ bool Runtime::actif() const {
 
 void Runtime::recolter() {
   std::erase_if(anciens_, [](const auto& serveur) { return serveur->fini(); });
-}
-
-std::variant<SnapshotPrepare, std::string> analyserSnapshot(std::string_view snapshotJson) {
-  if (auto erreur = verifierProfondeur(snapshotJson)) return *erreur;
-  try {
-    return preparerSnapshot(json::parse(snapshotJson));
-  } catch (const json::exception& e) {
-    return std::string(e.what());
-  }
 }
 
 std::string Runtime::statutSousVerrou(bool actif) {

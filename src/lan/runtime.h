@@ -40,7 +40,5 @@ class Runtime {
   std::vector<std::unique_ptr<Serveur>> anciens_;  // stopped, finishing their last answers
 };
 
-// Parses snapshot text off the lock; the error is the parser's message.
-std::variant<SnapshotPrepare, std::string> analyserSnapshot(std::string_view snapshotJson);
 
 }  // namespace talven::lan

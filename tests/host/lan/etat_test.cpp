@@ -31,7 +31,7 @@ json tablesJson(const EtatLan& etat) {
       continue;
     }
     sortie[nom] = json::array();
-    for (const auto& r : *table.liste) sortie[nom].push_back(*r);
+    for (const auto& r : *table.liste) sortie[nom].push_back(r->valeur());
   }
   return sortie;
 }
@@ -241,6 +241,46 @@ TEST(Snapshot, RejeuDesMutationsEnAttente) {
     appliquerSnapshot(etat, preparerSnapshot(json{{"tables", c.tables}}));
     EXPECT_EQ(tablesJson(etat), c.attendu);
     EXPECT_EQ(etat.mutations, c.mutations);  // replay does not consume the queue
+  }
+}
+
+TEST(Snapshot, AnalyseRapideMemesOctetsQueLeDom) {
+  struct Cas {
+    const char* record;
+  } cas[] = {
+      {R"({"b":1,"a":2,"id":"x"})"},
+      {R"({"id":"é","z":"\u00e9\n\t\b\f\r\"\\\/\u0001\u001f\u007f","é":1,"Z":2,"_":3})"},
+      {R"({"a":{"d":[3,{"c":null,"b":true}],"a":false},"id":7})"},
+      {R"({"x":1,"x":2,"x":3})"},
+      {R"({"f":1.5,"g":1.0,"h":1e2,"i":-0.25,"j":123456789.123,"k":1E-7})"},
+      {R"({"u":18446744073709551615,"n":-9223372036854775808,"m":9223372036854775807})"},
+      {R"({"grand":18446744073709551616})"},  // beyond 64 bits: the DOM path decides
+      {R"([1,"deux",{}])"},
+      {R"("texte")"},
+      {R"({})"},
+      {R"({"vide":[],"o":{}})"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.record);
+    auto snapshot = std::string(R"({"tables":{"t":[)") + c.record + "]}}";
+    auto analyse = analyserSnapshot(snapshot);
+    ASSERT_EQ(analyse.index(), 0u) << std::get<1>(analyse);
+    const auto& tables = *std::get<0>(analyse).tables;
+    ASSERT_EQ(tables.at("t").liste->size(), 1u);
+    const auto& record = *tables.at("t").liste->front();
+    auto dom = json::parse(c.record);
+    EXPECT_EQ(record.texte, dom.dump());
+    EXPECT_EQ(record.aId, estTexte(dom, "id"));
+    EXPECT_EQ(record.id, texte(dom, "id"));
+  }
+  struct Invalide {
+    const char* texte;
+  } invalides[] = {{"{\"a\":"}, {"{\"a\":\"\xff\"}"}, {"[1,]"}, {""}};
+  for (const auto& c : invalides) {
+    SCOPED_TRACE(c.texte);
+    auto analyse = analyserSnapshot(c.texte);
+    ASSERT_EQ(analyse.index(), 1u);
+    EXPECT_TRUE(std::get<1>(analyse).starts_with("[json.exception.parse_error")) << std::get<1>(analyse);
   }
 }
 

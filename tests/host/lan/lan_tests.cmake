@@ -28,3 +28,7 @@ add_test(NAME lan.fuzz.rejeu_corpus COMMAND lan_fuzz_rejeu ${TALVEN_LAN_TESTS}/f
 set_tests_properties(lan.fuzz.rejeu_corpus PROPERTIES LABELS "lan;unit;fuzz")
 add_test(NAME lan.fuzz.court COMMAND ${TALVEN_LAN_TESTS}/fuzz/fuzz_court.sh ${CMAKE_BINARY_DIR}/fuzz-lan 20000)
 set_tests_properties(lan.fuzz.court PROPERTIES LABELS "lan;fuzz" SKIP_RETURN_CODE 77 TIMEOUT 900)
+
+# Benchmarks (built on demand by the scripts under bench/lan/).
+add_executable(lan_bench_snapshot EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/lan/snapshot_bench.cpp)
+target_link_libraries(lan_bench_snapshot PRIVATE talven_lan)

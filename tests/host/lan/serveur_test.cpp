@@ -4,6 +4,7 @@
 #include "lan/socket.h"
 
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -205,6 +206,21 @@ TEST_F(ServeurLan, ArretPuisRelanceSurLeMemePort) {
   EXPECT_EQ(statut["port"], premier);
   port = premier;
   EXPECT_EQ(appeler("GET", "/api/wifi/info").statut, 200);
+}
+
+TEST_F(ServeurLan, CommandesLourdesRepondentDepuisUnFilDeTravail) {
+  demarrer();
+  // Parsing and applying a snapshot never runs on the caller's (the window's) thread.
+  for (const char* nom : {"maj_snapshot_wifi", "demarrer_serveur_wifi"}) {
+    SCOPED_TRACE(nom);
+    std::promise<std::pair<std::thread::id, bridge::Resultat>> reponse;
+    json args = {{"snapshotJson", snapshotDeTest().dump()}};
+    if (std::string(nom) == "demarrer_serveur_wifi") args["port"] = port;
+    dispatcher.invoquer(nom, args, [&](bridge::Resultat r) { reponse.set_value({std::this_thread::get_id(), std::move(r)}); });
+    auto [fil, resultat] = reponse.get_future().get();
+    EXPECT_NE(fil, std::this_thread::get_id());
+    EXPECT_TRUE(resultat.ok) << resultat.erreur;
+  }
 }
 
 }  // namespace
