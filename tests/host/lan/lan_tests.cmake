@@ -32,3 +32,5 @@ set_tests_properties(lan.fuzz.court PROPERTIES LABELS "lan;fuzz" SKIP_RETURN_COD
 # Benchmarks (built on demand by the scripts under bench/lan/).
 add_executable(lan_bench_snapshot EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/lan/snapshot_bench.cpp)
 target_link_libraries(lan_bench_snapshot PRIVATE talven_lan)
+add_executable(lan_bench_statique EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/lan/statique_serveur.cpp)
+target_link_libraries(lan_bench_statique PRIVATE talven_lan)
