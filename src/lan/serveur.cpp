@@ -57,6 +57,7 @@ std::variant<std::unique_ptr<Serveur>, std::string> Serveur::demarrer(
   serveur->statiques_ = std::move(statiques);
   auto limiteSysteme = sock::limiteDescripteurs();
   limites.maxConnexions = std::max<std::size_t>(1, std::min(limites.maxConnexions, limiteSysteme > 64 ? limiteSysteme - 64 : 1));
+  limites.ouvriers = std::max<std::size_t>(1, limites.ouvriers);
   serveur->limites_ = limites;
   serveur->ecoute_ = ecoute.fd;
   serveur->port_ = ecoute.port;
@@ -72,7 +73,7 @@ std::variant<std::unique_ptr<Serveur>, std::string> Serveur::demarrer(
 
   std::string echec;
   try {
-    for (std::size_t i = 0; i < limites.ouvriers; ++i) serveur->ouvriers_.emplace_back([s = serveur.get()] { s->ouvrier(); });
+    for (std::size_t i = 0; i < serveur->limites_.ouvriers; ++i) serveur->ouvriers_.emplace_back([s = serveur.get()] { s->ouvrier(); });
   } catch (const std::system_error& e) {
     // Fewer workers still serve; none at all does not.
     if (serveur->ouvriers_.empty()) echec = e.what();
