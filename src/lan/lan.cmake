@@ -2,4 +2,7 @@
 file(GLOB TALVEN_LAN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/lan/*.cpp)
 add_library(talven_lan STATIC ${TALVEN_LAN_SOURCES})
 target_include_directories(talven_lan PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(talven_lan PUBLIC nlohmann_json::nlohmann_json Threads::Threads)
+# simdjson (Debian libsimdjson-dev) parses published snapshots within the time budget.
+find_package(simdjson REQUIRED)
+# talven_core brings the file-name sanitiser and the per-user data folder.
+target_link_libraries(talven_lan PUBLIC talven_core nlohmann_json::nlohmann_json Threads::Threads PRIVATE simdjson::simdjson)

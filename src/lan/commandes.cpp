@@ -1,0 +1,51 @@
+// The six LAN commands of the bridge.
+#include "lan/lan.h"
+#include "lan/runtime.h"
+
+namespace talven::lan {
+namespace {
+
+bridge::Resultat versResultat(std::variant<std::string, std::string>&& issue) {
+  if (issue.index() == 0) return bridge::Resultat::succes(std::move(std::get<0>(issue)));
+  return bridge::Resultat::echec(std::move(std::get<1>(issue)));
+}
+
+}  // namespace
+
+void enregistrerCommandes(bridge::Dispatcher& dispatcher, std::shared_ptr<Runtime> runtime) {
+  using bridge::Argument;
+  using bridge::Resultat;
+  using bridge::TypeArgument;
+  // Starting parses and applies a whole snapshot, and publishing does the same: both run
+  // on a worker thread so a large snapshot never holds the window's event loop.
+  dispatcher.enregistrer({"demarrer_serveur_wifi",
+                          {Argument{"port", TypeArgument::Port}, Argument{"snapshotJson", TypeArgument::Texte}},
+                          true,
+                          [runtime](const json& args) {
+                            auto port = static_cast<std::uint16_t>(args.at("port").get<std::uint64_t>());
+                            return versResultat(runtime->demarrer(port, args.at("snapshotJson").get_ref<const std::string&>()));
+                          }});
+  dispatcher.enregistrer({"arreter_serveur_wifi", {}, false, [runtime](const json&) {
+                            runtime->arreter();
+                            return Resultat::rien();
+                          }});
+  dispatcher.enregistrer({"etat_serveur_wifi", {}, false,
+                          [runtime](const json&) { return Resultat::succes(runtime->statut()); }});
+  dispatcher.enregistrer({"maj_snapshot_wifi",
+                          {Argument{"snapshotJson", TypeArgument::Texte}},
+                          true,
+                          [runtime](const json& args) {
+                            return versResultat(runtime->majSnapshot(args.at("snapshotJson").get_ref<const std::string&>()));
+                          }});
+  dispatcher.enregistrer({"tirer_mutations_wifi", {}, false,
+                          [runtime](const json&) { return Resultat::succes(runtime->tirerMutations()); }});
+  dispatcher.enregistrer({"revoquer_session_wifi",
+                          {Argument{"token", TypeArgument::Texte}},
+                          false,
+                          [runtime](const json& args) {
+                            runtime->revoquerSession(args.at("token").get_ref<const std::string&>());
+                            return Resultat::rien();
+                          }});
+}
+
+}  // namespace talven::lan

@@ -1,0 +1,101 @@
+#include "lan/fichier_etat.h"
+
+#include "files/noms.h"
+#include "platform/chemins.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace talven::lan {
+namespace {
+
+bool toutEcrire(int fd, std::string_view contenu) {
+  while (!contenu.empty()) {
+    auto n = ::write(fd, contenu.data(), contenu.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    contenu.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> cheminEtat(std::string_view identifiantPaquet) {
+  auto base = platform::dossierDonneesLocales();
+  if (!base) return std::nullopt;
+  return *base / "TALVEN" / files::assainirNom(identifiantPaquet, "com.talven.app") / "wifi_state.json";
+}
+
+std::string contenuEtat(const EtatLan& etat) {
+  json contenu = json::object();
+  contenu["applied_op_uuids"] = json(etat.applied_op_uuids);
+  contenu["revision"] = etat.revision;
+  contenu["sessions"] = etat.sessions;
+  return contenu.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view contenu) {
+  auto temporaire = chemin;
+  temporaire += ".tmp";
+  int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = toutEcrire(fd, contenu) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || std::rename(temporaire.c_str(), chemin.c_str()) != 0) {
+    ::unlink(temporaire.c_str());
+    return false;
+  }
+  // The rename itself reaches the disk with the folder's entry.
+  int dossier = ::open(chemin.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dossier >= 0) {
+    ::fsync(dossier);
+    ::close(dossier);
+  }
+  return true;
+}
+
+void enregistrerEtat(const EtatLan& etat) {
+  auto chemin = cheminEtat(etat.identifiant_paquet);
+  if (!chemin) return;
+  std::error_code ec;
+  std::filesystem::create_directories(chemin->parent_path(), ec);
+  ecrireFichierAtomique(*chemin, contenuEtat(etat));
+}
+
+void chargerEtat(EtatLan& etat, std::uint64_t maintenant) {
+  auto chemin = cheminEtat(etat.identifiant_paquet);
+  if (!chemin) return;
+  std::ifstream flux(*chemin, std::ios::binary);
+  if (!flux) return;
+  std::ostringstream tampon;
+  tampon << flux.rdbuf();
+  auto contenu = json::parse(tampon.str(), nullptr, false);
+  if (contenu.is_discarded() || !contenu.is_object()) return;
+
+  if (auto it = contenu.find("sessions"); it != contenu.end() && it->is_array()) {
+    json gardees = json::array();
+    for (auto& session : *it) {
+      if (!session.is_object() || vrai(session, "revoquee")) continue;
+      auto expire = entier(session, "expire_le_ms");
+      if (!expire || *expire <= maintenant) continue;
+      gardees.push_back(std::move(session));
+    }
+    etat.sessions = std::move(gardees);
+  }
+  if (auto it = contenu.find("applied_op_uuids"); it != contenu.end() && it->is_array()) {
+    etat.applied_op_uuids.clear();
+    for (const auto& op : *it)
+      if (op.is_string()) etat.applied_op_uuids.push_back(op.get<std::string>());
+  }
+  if (auto revision = entier(contenu, "revision"); revision && *revision > etat.revision) etat.revision = *revision;
+}
+
+}  // namespace talven::lan

@@ -1,0 +1,129 @@
+#include "lan/runtime.h"
+
+#include "lan/fichier_etat.h"
+#include "lan/sessions.h"
+#include "lan/socket.h"
+
+namespace talven::lan {
+
+Runtime::Runtime(ResolveurAssets resolveur, OptionsRuntime options) : partage_(std::make_shared<EtatPartage>()) {
+  if (options.horloge) partage_->horloge = std::move(options.horloge);
+  if (options.aleatoire) partage_->aleatoire = std::move(options.aleatoire);
+  statiques_ = std::make_shared<const SourcesStatiques>(SourcesStatiques{std::move(resolveur), std::move(options.dossierSecours)});
+}
+
+Runtime::~Runtime() {
+  std::lock_guard verrou(cycle_);
+  courant_.reset();
+  anciens_.clear();
+}
+
+bool Runtime::actif() const {
+  std::lock_guard verrou(cycle_);
+  return courant_ && courant_->enService();
+}
+
+void Runtime::recolter() {
+  std::erase_if(anciens_, [](const auto& serveur) { return serveur->fini(); });
+}
+
+std::string Runtime::statutSousVerrou(bool actif) {
+  const auto& etat = partage_->etat;
+  json statut = {{"actif", actif},
+                 {"ip", etat.ip},
+                 {"port", etat.port},
+                 {"url_base", actif ? "http://" + etat.ip + ":" + std::to_string(etat.port) : std::string()},
+                 {"sessions", sessionsActives(etat, partage_->horloge())},
+                 {"revision", etat.revision}};
+  return statut.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::variant<std::string, std::string> Runtime::demarrer(std::uint16_t port, std::string_view snapshotJson) {
+  auto analyse = analyserSnapshot(snapshotJson);
+  if (auto* snapshot = std::get_if<SnapshotPrepare>(&analyse)) {
+    std::lock_guard verrou(partage_->verrou);
+    appliquerSnapshot(partage_->etat, std::move(*snapshot));
+    chargerEtat(partage_->etat, partage_->horloge());
+  }
+  // The replaced working copy is freed here, off the lock.
+  analyse = std::string();
+
+  std::lock_guard cycle(cycle_);
+  recolter();
+  if (courant_ && courant_->enService()) {
+    std::lock_guard verrou(partage_->verrou);
+    return std::variant<std::string, std::string>(std::in_place_index<0>, statutSousVerrou(true));
+  }
+  auto demarrage = Serveur::demarrer(port, partage_, statiques_, limites);
+  if (auto* erreur = std::get_if<std::string>(&demarrage))
+    return std::variant<std::string, std::string>(std::in_place_index<1>, *erreur);
+  auto serveur = std::move(std::get<std::unique_ptr<Serveur>>(demarrage));
+  auto ip = sock::adresseLocale();
+  if (courant_) anciens_.push_back(std::move(courant_));
+  courant_ = std::move(serveur);
+  std::lock_guard verrou(partage_->verrou);
+  partage_->etat.ip = ip;
+  partage_->etat.port = courant_->port();
+  return std::variant<std::string, std::string>(std::in_place_index<0>, statutSousVerrou(true));
+}
+
+void Runtime::arreter() {
+  std::lock_guard cycle(cycle_);
+  if (!courant_) return;
+  courant_->arreter();
+  anciens_.push_back(std::move(courant_));
+  recolter();
+}
+
+std::string Runtime::statut() {
+  bool enService = actif();
+  std::lock_guard verrou(partage_->verrou);
+  return statutSousVerrou(enService);
+}
+
+std::variant<std::string, std::string> Runtime::majSnapshot(std::string_view snapshotJson) {
+  auto analyse = analyserSnapshot(snapshotJson);
+  if (auto* erreur = std::get_if<std::string>(&analyse))
+    return std::variant<std::string, std::string>(std::in_place_index<1>, "Snapshot JSON invalide : " + *erreur);
+  std::uint64_t revision;
+  {
+    std::lock_guard verrou(partage_->verrou);
+    appliquerSnapshot(partage_->etat, std::move(std::get<SnapshotPrepare>(analyse)));
+    revision = partage_->etat.revision;
+  }
+  return std::variant<std::string, std::string>(std::in_place_index<0>,
+                                                json({{"ok", true}, {"revision", revision}}).dump());
+}
+
+std::string Runtime::tirerMutations() {
+  json mutations = json::array();
+  std::string texteResultat;
+  {
+    std::lock_guard verrou(partage_->verrou);
+    auto& etat = partage_->etat;
+    std::swap(mutations, etat.mutations);
+    json resultat = {{"mutations", std::move(mutations)},
+                     {"comptes_maj", etat.comptes_maj ? etat.comptes : json(nullptr)},
+                     {"invitations_maj", etat.invitations_maj ? etat.invitations : json(nullptr)},
+                     {"sessions", sessionsActives(etat, partage_->horloge())},
+                     {"revision", etat.revision}};
+    etat.comptes_maj = false;
+    etat.invitations_maj = false;
+    texteResultat = resultat.dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+  return texteResultat;
+}
+
+void Runtime::revoquerSession(std::string_view jeton) {
+  std::lock_guard verrou(partage_->verrou);
+  revoquerJeton(partage_->etat, jeton);
+  enregistrerEtat(partage_->etat);
+}
+
+std::shared_ptr<Runtime> creerRuntime(ResolveurAssets resolveur) { return creerRuntime(std::move(resolveur), {}); }
+
+std::shared_ptr<Runtime> creerRuntime(ResolveurAssets resolveur, OptionsRuntime options) {
+  return std::make_shared<Runtime>(std::move(resolveur), std::move(options));
+}
+
+}  // namespace talven::lan

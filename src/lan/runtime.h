@@ -1,0 +1,44 @@
+// The LAN runtime behind the six commands: running flag, listener, shared state.
+#pragma once
+
+#include "lan/etat.h"
+#include "lan/lan.h"
+#include "lan/serveur.h"
+#include "lan/statique.h"
+
+#include <mutex>
+#include <string>
+#include <variant>
+
+namespace talven::lan {
+
+class Runtime {
+ public:
+  Runtime(ResolveurAssets resolveur, OptionsRuntime options);
+  ~Runtime();
+
+  // JSON texts of the status, pull and update records; errors as French texts.
+  std::variant<std::string, std::string> demarrer(std::uint16_t port, std::string_view snapshotJson);
+  void arreter();
+  std::string statut();
+  std::variant<std::string, std::string> majSnapshot(std::string_view snapshotJson);
+  std::string tirerMutations();
+  void revoquerSession(std::string_view jeton);
+
+  bool actif() const;
+  EtatPartage& partage() { return *partage_; }
+  LimitesServeur limites;  // tests lower them
+
+ private:
+  std::string statutSousVerrou(bool actif);
+  void recolter();
+
+  std::shared_ptr<EtatPartage> partage_;
+  std::shared_ptr<const SourcesStatiques> statiques_;
+  mutable std::mutex cycle_;  // start and stop, never taken under the state lock
+  std::unique_ptr<Serveur> courant_;
+  std::vector<std::unique_ptr<Serveur>> anciens_;  // stopped, finishing their last answers
+};
+
+
+}  // namespace talven::lan
