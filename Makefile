@@ -5,7 +5,8 @@ SHELL := /bin/bash
 BUILD_DIR ?= build
 APT_PACKAGES := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
   webkit2gtk-driver libbrotli-dev brotli nlohmann-json3-dev libgtest-dev googletest \
-  xvfb xauth chromium clang libclang-rt-14-dev fonts-dejavu-core dbus-x11
+  xvfb xauth chromium clang libclang-rt-14-dev fonts-dejavu-core dbus-x11 \
+  libsimdjson-dev
 
 .PHONY: deps build page host run test test-host test-page test-e2e clean
 
