@@ -51,6 +51,9 @@ for (let i = 0; i < 3; i++) {
   ouvertures.push(await page.evaluate(() => window.__banc.ouvertMs));
 }
 
+// The same work without the screen: store read, default sort, searches.
+const etapes = await page.evaluate(() => window.__etapes());
+
 // Keystroke → first paint of the typed text, and → paint of the narrowed list.
 await page.evaluate(() => {
   const saisie = document.querySelector('[data-testid^="recherche-"]');
@@ -133,6 +136,7 @@ const telephoneRapide = await defilement(600, 240);
 const resultat = {
   fiches: N,
   ouvertureMs: ouvertures.map((x) => +x.toFixed(0)),
+  etapesMs: Object.fromEntries(Object.entries(etapes).map(([k, v]) => [k, +v.toFixed(0)])),
   frappe: {
     saisieVersImageMs: stats(frappes.map((f) => f.saisie ?? NaN).filter(Number.isFinite)),
     saisieVersListeMs: stats(frappes.map((f) => f.liste ?? NaN).filter(Number.isFinite)),
