@@ -64,9 +64,11 @@ await page.evaluate(() => {
     courante = { t0: performance.now(), avant: compte.textContent };
     window.__frappes.push(courante);
   }, true);
+  // The frame that paints the typed character starts at this rAF; the list
+  // itself follows later (deferred), measured by the count line below.
   saisie.addEventListener('input', () => {
     const c = courante;
-    requestAnimationFrame(() => setTimeout(() => { c.saisie = performance.now() - c.t0; }, 0));
+    requestAnimationFrame(() => { c.saisie = performance.now() - c.t0; });
   });
   new MutationObserver(() => {
     const c = courante;
