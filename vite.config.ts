@@ -18,7 +18,7 @@ function copierMedias(): Plugin {
     },
     closeBundle() {
       for (const dossier of DOSSIERS_MEDIAS) {
-        const source = resolve(__dirname, dossier);
+        const source = resolve(import.meta.dirname, dossier);
         if (existsSync(source)) cpSync(source, resolve(sortie, dossier), { recursive: true });
       }
     },

@@ -1,6 +1,59 @@
-#include <cstdio>
+// Start-up: the LAN state, the command dispatcher, then the window.
+#include "assets/assets.h"
+#include "bridge/bridge.h"
+#include "files/fichiers.h"
+#include "lan/lan.h"
+#include "platform/chemins.h"
+#include "platform/fenetre.h"
+#include "platform/systeme.h"
 
-int main() {
-  std::fprintf(stderr, "Erreur au démarrage de l'application TALVEN\n");
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr const char* kErreurDemarrage = "Erreur au démarrage de l'application TALVEN";
+
+// The only switch: WebKitWebDriver passes it when it starts us. Anything else is ignored.
+bool automationDemandee(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--automation") == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace talven;
+  bool affichage = false;
+  try {
+    auto runtime = lan::creerRuntime(&assets::resoudre);
+    bridge::Dispatcher dispatcher;
+    files::enregistrerCommandes(dispatcher, &platform::ouvrirAvecApplicationParDefaut);
+    lan::enregistrerCommandes(dispatcher, runtime);
+
+    auto donnees = platform::dossierDonneesLocales();
+    if (!donnees) throw std::runtime_error("aucun dossier de données utilisateur");
+    if (!assets::resoudre("/index.html")) throw std::runtime_error("page embarquée introuvable");
+
+    affichage = platform::initialiserAffichage();
+    if (!affichage) throw std::runtime_error("aucun écran graphique disponible");
+
+    platform::ConfigFenetre config;
+    config.titre = "TALVEN Atelier Mobile Pro";
+    config.dossierDonnees = *donnees / "TALVEN" / "webview";
+    config.automation = automationDemandee(argc, argv);
+    if (auto erreur = platform::executerFenetre(config, dispatcher, &assets::resoudre)) {
+      throw std::runtime_error(*erreur);
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    platform::afficherErreurFatale(kErreurDemarrage, e.what(), affichage);
+  } catch (...) {
+    platform::afficherErreurFatale(kErreurDemarrage, "", affichage);
+  }
   return 1;
 }

@@ -9,6 +9,7 @@ import {
   type Compte,
   type Invitation,
 } from '../access';
+import { calculerLibelleAppareil } from '../host';
 import { NOM_PRODUIT, type ProfilOrganisation } from '../records';
 import { EnteteCourte } from './shell/EnteteCourte';
 import { EspaceTravail } from './shell/EspaceTravail';
@@ -29,7 +30,7 @@ import {
 export function App() {
   const [etat, setEtat] = useState<EtatDemarrage | null>(null);
   const [erreurDemarrage, setErreurDemarrage] = useState(false);
-  const [appareilCourt] = useState('');
+  const [appareilCourt, setAppareilCourt] = useState('');
   const [theme, setTheme] = useState<Theme>(() => lireTheme(null));
   const telephone = useDispositionTelephone();
   const [reglages, setReglages] = useState<ReglagesFormulaire>(() => lireReglagesFormulaire(telephone, null));
@@ -37,6 +38,10 @@ export function App() {
 
   useEffect(() => {
     let vivant = true;
+    calculerLibelleAppareil().then(
+      (a) => vivant && setAppareilCourt(a.libelle),
+      () => undefined,
+    );
     demarrer().then(
       (e) => vivant && setEtat(e),
       () => vivant && setErreurDemarrage(true),
@@ -69,7 +74,7 @@ export function App() {
   }, [theme, idOuvert]);
 
   const changerReglages = useCallback(
-    (r: ReglagesFormulaire) => setReglages(appliquerReglagesFormulaire(r, telephone, idOuvert)),
+    (r: ReglagesFormulaire) => setReglages(appliquerReglagesFormulaire(r, telephone, idOuvert, true)),
     [telephone, idOuvert],
   );
 

@@ -1,6 +1,6 @@
 import { expect, test } from '@playwright/test';
 
-test('la page démarre hors ligne et affiche le produit', async ({ page }) => {
+test('la page démarre hors ligne et propose l’initialisation', async ({ page }) => {
   await page.goto('/');
-  await expect(page.getByTestId('accueil')).toBeVisible();
+  await expect(page.getByTestId('ecran-assistant')).toBeVisible();
 });

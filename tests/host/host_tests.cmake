@@ -1,1 +1,12 @@
-# Host tests: unit (pure functions), window (Xvfb).
+# Host tests: unit tables (pure functions, files in temporary folders).
+# The window is tested end to end under Xvfb (e2e/desktop, WebKitWebDriver).
+file(GLOB TALVEN_HOST_UNIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/unit/*.cpp)
+add_executable(talven_host_unit ${TALVEN_HOST_UNIT_SOURCES})
+target_link_libraries(talven_host_unit PRIVATE talven_core GTest::gtest_main)
+gtest_discover_tests(talven_host_unit TEST_PREFIX "unit." DISCOVERY_TIMEOUT 30)
+
+# Without a screen the window cannot open: the fatal start-up message, not a crash.
+add_test(NAME window.demarrage_sans_ecran
+  COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY $<TARGET_FILE:talven-atelier>)
+set_tests_properties(window.demarrage_sans_ecran PROPERTIES
+  PASS_REGULAR_EXPRESSION "Erreur au démarrage de l'application TALVEN")

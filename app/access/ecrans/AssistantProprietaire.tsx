@@ -68,7 +68,7 @@ export function AssistantProprietaire({
         </p>
         {brouillon.etape === 1 ? (
           <>
-            <div className="talven-champ">
+            <div className="talven-champ-bloc">
               <label htmlFor="as-id">Identifiant du Propriétaire *</label>
               <input
                 id="as-id"
@@ -78,7 +78,7 @@ export function AssistantProprietaire({
                 onChange={(e) => changer('identifiant', e.target.value)}
               />
             </div>
-            <div className="talven-champ">
+            <div className="talven-champ-bloc">
               <label htmlFor="as-pin">Code PIN personnel (6 chiffres) *</label>
               <input
                 id="as-pin"
@@ -90,7 +90,7 @@ export function AssistantProprietaire({
                 onChange={(e) => setPin(filtrerPin(e.target.value))}
               />
             </div>
-            <div className="talven-champ">
+            <div className="talven-champ-bloc">
               <label htmlFor="as-pays">Pays et devise (CFA / RDC hors ligne) *</label>
               <select id="as-pays" data-testid="champ-pays" value={brouillon.paysCode} onChange={(e) => changer('paysCode', e.target.value)}>
                 {PAYS.map((p) => (
@@ -104,21 +104,21 @@ export function AssistantProprietaire({
         ) : (
           <>
             <div className="talven-ligne-assistant">
-              <div className="talven-champ" style={{ flexBasis: '65%' }}>
+              <div className="talven-champ-bloc" style={{ flexBasis: '65%' }}>
                 <label htmlFor="as-org">Nom de votre structure</label>
                 <input id="as-org" value={brouillon.nomOrganisme} onChange={(e) => changer('nomOrganisme', e.target.value)} />
               </div>
-              <div className="talven-champ" style={{ flexBasis: '35%' }}>
+              <div className="talven-champ-bloc" style={{ flexBasis: '35%' }}>
                 <label htmlFor="as-ville">Ville de signature</label>
                 <input id="as-ville" value={brouillon.villeSignature} onChange={(e) => changer('villeSignature', e.target.value)} />
               </div>
             </div>
             <div className="talven-ligne-assistant">
-              <div className="talven-champ" style={{ flexBasis: '60%' }}>
+              <div className="talven-champ-bloc" style={{ flexBasis: '60%' }}>
                 <label htmlFor="as-sign">Nom complet du signataire</label>
                 <input id="as-sign" value={brouillon.signataireNom} onChange={(e) => changer('signataireNom', e.target.value)} />
               </div>
-              <div className="talven-champ" style={{ flexBasis: '40%' }}>
+              <div className="talven-champ-bloc" style={{ flexBasis: '40%' }}>
                 <label htmlFor="as-fonc">Fonction du signataire</label>
                 <input id="as-fonc" value={brouillon.signataireFonction} onChange={(e) => changer('signataireFonction', e.target.value)} />
               </div>

@@ -8,7 +8,7 @@ export function BlocInvitation(p: {
   nomWifi: string;
   nomProprietaire: string;
   onMessage: (m: string) => void;
-  onWhatsApp?: (message: string, numero: string) => Promise<string>;
+  onWhatsApp: (message: string, numero: string) => Promise<string>;
 }) {
   const { invitation } = p;
   const message = messageInvitation(invitation, p.nomWifi, p.nomProprietaire, NOM_PRODUIT);
@@ -33,16 +33,14 @@ export function BlocInvitation(p: {
           <Icone nom="copier" />
           Copier l&apos;invitation
         </button>
-        {p.onWhatsApp && (
-          <button
-            type="button"
-            className="talven-btn talven-btn-primaire"
-            onClick={async () => p.onMessage(await p.onWhatsApp!(message, invitation.telephone_whatsapp))}
-          >
-            <Icone nom="partage" />
-            Envoyer sur WhatsApp
-          </button>
-        )}
+        <button
+          type="button"
+          className="talven-btn talven-btn-primaire"
+          onClick={async () => p.onMessage(await p.onWhatsApp(message, invitation.telephone_whatsapp))}
+        >
+          <Icone nom="partage" />
+          Envoyer sur WhatsApp
+        </button>
       </div>
     </div>
   );

@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
 
+import { ouvrirWhatsApp } from '../../host';
 import { paysParCode, type ProfilOrganisation } from '../../records';
 import { CarteMessage } from '../../workspace/commun';
 import type { Compte } from '../comptes';
@@ -83,7 +84,13 @@ export function EcranEquipe(p: {
           executer={executer}
         />
         {courante && (
-          <BlocInvitation invitation={courante} nomWifi={nomWifi} nomProprietaire={p.compte.nom_complet} onMessage={setMessage} />
+          <BlocInvitation
+            invitation={courante}
+            nomWifi={nomWifi}
+            nomProprietaire={p.compte.nom_complet}
+            onMessage={setMessage}
+            onWhatsApp={async (message, numero) => (await ouvrirWhatsApp(message, numero)).message}
+          />
         )}
         <VerificationCode invitations={p.invitations} occupe={occupe} executer={executer} />
       </div>

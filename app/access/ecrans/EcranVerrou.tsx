@@ -61,13 +61,15 @@ export function EcranVerrou({
       <form className="talven-carte talven-carte-acces talven-carte-verrou" onSubmit={deverrouiller} noValidate>
         <div className="talven-tete-verrou">
           <img src="medias/logos/favicon.svg" alt="" className="talven-logo-verrou" />
-          <img src="medias/logos/logo-atelier-mobile-hdr.svg" alt="TALVEN" className="talven-marque-verrou" />
+          <span className="talven-puce-editeur">
+            <img src="medias/logos/logo-atelier-mobile-hdr.svg" alt="TALVEN" />
+          </span>
           <h1 ref={titre} className="talven-titre-verrou">
             {NOM_PRODUIT}
           </h1>
           <p className="talven-raison-verrou">{raison || RAISON_DEFAUT}</p>
         </div>
-        <div className="talven-champ">
+        <div className="talven-champ-bloc">
           <label htmlFor="vr-compte">Compte *</label>
           {actifs.length > 1 ? (
             <select
@@ -98,7 +100,7 @@ export function EcranVerrou({
             />
           )}
         </div>
-        <div className="talven-champ">
+        <div className="talven-champ-bloc">
           <label htmlFor="vr-pin">Code PIN (6 chiffres) *</label>
           <input
             id="vr-pin"

@@ -36,15 +36,15 @@ export function FormulaireCollaborateur(p: {
   return (
     <form onSubmit={soumettre} noValidate>
       <div className="talven-grille-champs">
-        <div className="talven-champ">
+        <div className="talven-champ-bloc">
           <label htmlFor="co-nom">Nom complet *</label>
           <input id="co-nom" data-testid="collab-nom" value={saisie.nomComplet} onChange={(e) => maj('nomComplet', e.target.value)} />
         </div>
-        <div className="talven-champ">
+        <div className="talven-champ-bloc">
           <label htmlFor="co-id">Identifiant *</label>
           <input id="co-id" data-testid="collab-id" autoComplete="off" value={saisie.identifiant} onChange={(e) => maj('identifiant', e.target.value)} />
         </div>
-        <div className="talven-champ">
+        <div className="talven-champ-bloc">
           <label htmlFor="co-mdp">Mot de passe *</label>
           <input
             id="co-mdp"
@@ -56,7 +56,7 @@ export function FormulaireCollaborateur(p: {
             onChange={(e) => maj('motDePasse', e.target.value)}
           />
         </div>
-        <div className="talven-champ">
+        <div className="talven-champ-bloc">
           <label htmlFor="co-pin">PIN (6 chiffres) *</label>
           <input
             id="co-pin"
@@ -68,7 +68,7 @@ export function FormulaireCollaborateur(p: {
             onChange={(e) => maj('pin', filtrerPin(e.target.value))}
           />
         </div>
-        <div className="talven-champ">
+        <div className="talven-champ-bloc">
           <label htmlFor="co-role">Rôle</label>
           <select id="co-role" data-testid="collab-role" value={saisie.role} onChange={(e) => maj('role', e.target.value as Role)}>
             {ROLES_COLLABORATEUR.map((r) => (
@@ -78,11 +78,11 @@ export function FormulaireCollaborateur(p: {
             ))}
           </select>
         </div>
-        <div className="talven-champ">
+        <div className="talven-champ-bloc">
           <label htmlFor="co-tel">N° WhatsApp</label>
           <input id="co-tel" type="tel" inputMode="tel" value={saisie.telephone} onChange={(e) => maj('telephone', e.target.value)} />
         </div>
-        <div className="talven-champ">
+        <div className="talven-champ-bloc">
           <label htmlFor="co-wifi">Nom Wi-Fi</label>
           <input id="co-wifi" value={p.nomWifi} onChange={(e) => p.onNomWifi(e.target.value)} />
         </div>

@@ -5,7 +5,7 @@ import { libelleRole } from '../roles';
 export function TableComptes(p: { comptes: Compte[]; occupe: boolean; onInviter: (c: Compte) => void; onBasculer: (c: Compte) => void }) {
   return (
     <div className="talven-table-conteneur">
-      <table className="talven-table" data-testid="table-comptes">
+      <table className="talven-table talven-table-empilee" data-testid="table-comptes">
         <thead>
           <tr>
             <th>Identifiant</th>
@@ -21,14 +21,14 @@ export function TableComptes(p: { comptes: Compte[]; occupe: boolean; onInviter:
             const proprietaire = c.role === 'proprietaire';
             return (
               <tr key={c.id} data-identifiant={c.identifiant}>
-                <td>
+                <td data-libelle="Identifiant">
                   <strong>{c.identifiant}</strong>
                 </td>
-                <td>{c.nom_complet}</td>
-                <td>{libelleRole(c.role)}</td>
-                <td>{proprietaire ? '—' : c.premier_acces ? <Badge couleur="orange">À personnaliser</Badge> : <Badge couleur="vert">Personnalisé</Badge>}</td>
-                <td>{c.actif ? <Badge couleur="vert">Actif</Badge> : <Badge couleur="rouge">Révoqué</Badge>}</td>
-                <td>
+                <td data-libelle="Nom">{c.nom_complet}</td>
+                <td data-libelle="Rôle">{libelleRole(c.role)}</td>
+                <td data-libelle="Premier accès">{proprietaire ? '—' : c.premier_acces ? <Badge couleur="orange">À personnaliser</Badge> : <Badge couleur="vert">Personnalisé</Badge>}</td>
+                <td data-libelle="Statut">{c.actif ? <Badge couleur="vert">Actif</Badge> : <Badge couleur="rouge">Révoqué</Badge>}</td>
+                <td data-libelle="Actions">
                   {proprietaire ? (
                     'Maître'
                   ) : (

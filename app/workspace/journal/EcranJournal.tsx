@@ -52,7 +52,7 @@ export function EcranJournal() {
       )}
       <CarteMessage message={erreur} variante="erreur" onFermer={() => setErreur('')} />
       <div className="talven-table-conteneur">
-        <table className="talven-table">
+        <table className="talven-table talven-table-empilee">
           <thead>
             <tr>
               <th>Horodatage UTC</th>
@@ -65,13 +65,13 @@ export function EcranJournal() {
           <tbody>
             {entrees?.map((e) => (
               <tr key={e.id}>
-                <td className="talven-nowrap">{horodatageAffiche(e.horodatage)}</td>
-                <td>{e.utilisateur}</td>
-                <td>
+                <td className="talven-nowrap" data-libelle="Horodatage UTC">{horodatageAffiche(e.horodatage)}</td>
+                <td data-libelle="Utilisateur">{e.utilisateur}</td>
+                <td data-libelle="Action">
                   <strong>{e.action}</strong>
                 </td>
-                <td className="talven-coupe">{e.cible}</td>
-                <td className="talven-mono">{empreinteCourte(e.hash_courant)}</td>
+                <td className="talven-coupe" data-libelle="Cible">{e.cible}</td>
+                <td className="talven-mono" data-libelle="Empreinte">{empreinteCourte(e.hash_courant)}</td>
               </tr>
             ))}
             {entrees?.length === 0 && (

@@ -27,7 +27,7 @@ export function AffichageFormulaires(p: { reglages: ReglagesFormulaire; telephon
           />
         </label>
       </div>
-      <div className="talven-champ talven-champ-exemple">
+      <div className="talven-champ-bloc talven-champ-exemple">
         <label htmlFor="pa-exemple">Champ d&apos;exemple</label>
         <input id="pa-exemple" placeholder="Aperçu en direct" />
       </div>

@@ -56,6 +56,7 @@ export function EcranParametres(p: PropsParametres) {
           <a href="#param-affichage">Affichage</a>
         </nav>
       )}
+      <h1 className="talven-seulement-large">Paramètres</h1>
       <CarteMessage message={message} testId="message-parametres" onFermer={() => setMessage('')} />
       <form
         id="param-identite"
@@ -67,11 +68,11 @@ export function EcranParametres(p: PropsParametres) {
       >
         <h2>Identité de votre entreprise et documents A4</h2>
         <div className="talven-grille-champs">
-          <div className="talven-champ">
+          <div className="talven-champ-bloc">
             <label htmlFor="pa-nom">Entreprise *</label>
             <input id="pa-nom" data-testid="param-nom-org" value={p.profil.nomOrganisme} onChange={(e) => modifier('nomOrganisme', e.target.value)} />
           </div>
-          <div className="talven-champ">
+          <div className="talven-champ-bloc">
             <label htmlFor="pa-pays">Pays &amp; devise</label>
             <select id="pa-pays" value={p.profil.paysCode} onChange={(e) => p.onProfil(appliquerPays(p.profil, e.target.value))}>
               {PAYS.map((pays) => (
@@ -81,20 +82,20 @@ export function EcranParametres(p: PropsParametres) {
               ))}
             </select>
           </div>
-          <div className="talven-champ">
+          <div className="talven-champ-bloc">
             <label htmlFor="pa-ville">Ville signature</label>
             <input id="pa-ville" value={p.profil.villeSignature} onChange={(e) => modifier('villeSignature', e.target.value)} />
           </div>
-          <div className="talven-champ">
+          <div className="talven-champ-bloc">
             <label htmlFor="pa-fonction">Fonction</label>
             <input id="pa-fonction" value={p.profil.signataireFonction} onChange={(e) => modifier('signataireFonction', e.target.value)} />
           </div>
-          <div className="talven-champ">
+          <div className="talven-champ-bloc">
             <label htmlFor="pa-signataire">Signataire</label>
             <input id="pa-signataire" value={p.profil.signataireNom} onChange={(e) => modifier('signataireNom', e.target.value)} />
           </div>
         </div>
-        <div className="talven-champ">
+        <div className="talven-champ-bloc">
           <label htmlFor="pa-mentions">Mentions en-tête A4</label>
           <textarea id="pa-mentions" rows={3} value={p.profil.mentionsDroite} onChange={(e) => modifier('mentionsDroite', e.target.value)} />
         </div>

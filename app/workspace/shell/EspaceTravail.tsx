@@ -5,6 +5,7 @@ import { MODULES, compterFichesHorsFormation, genererExemples, moduleParId, type
 import { EcranAide, EcranAPropos } from '../aide';
 import { Dialogue } from '../commun';
 import { EcranJournal } from '../journal';
+import { EcranModule } from '../module';
 import { EcranParametres } from '../parametres';
 import { useLargeur, type ReglagesFormulaire, type Theme } from '../theme';
 import { Entete } from './Entete';
@@ -79,7 +80,6 @@ export function EspaceTravail(p: PropsEspaceTravail) {
     onEcran: nav.ouvrirEcran,
   };
   const tiroirProps = { ...navProps, theme: p.theme, onTheme: p.onBasculerTheme, onVerrouiller: verrouiller, onFermer: nav.fermerTiroirs };
-  const titre = nav.ecran === 'module' ? (p.telephone ? module.nomCourt : module.nom) : entree.titreDefaut;
 
   return (
     <div className={'talven-espace' + (barreBasVisible ? '' : ' talven-sans-barre-bas')}>
@@ -136,9 +136,21 @@ export function EspaceTravail(p: PropsEspaceTravail) {
             />
           )}
           {nav.ecran === 'module' && (
-            <section data-testid={'ecran-module-' + module.id}>
-              <h1>{titre}</h1>
-            </section>
+            <EcranModule
+              config={module}
+              utilisateur={p.compte.identifiant}
+              role={droits}
+              devise={p.profil.devise}
+              structure={p.profil}
+              modeFormation={modeFormation}
+              onDirtyChange={nav.setSale}
+              onVueChange={nav.setSousVue}
+              onEntrainerFormulaire={(id) => {
+                setModeFormation(true);
+                nav.ouvrirModule(id);
+              }}
+              onDonneesModifiees={() => void recompter()}
+            />
           )}
           {nav.ecran === 'formation' && (
             <section data-testid="ecran-formation">

@@ -75,18 +75,24 @@ export function lireReglagesFormulaire(
   }
 }
 
+/**
+ * `choixUtilisateur`: the values come from the settings screen's sliders. They
+ * are marked as chosen so that a phone never "migrates" a deliberate 44/8 back
+ * to 40/2; every other write keeps the stored mark.
+ */
 export function enregistrerReglagesFormulaire(
   reglages: ReglagesFormulaire,
   telephone: boolean,
   compteId?: string | null,
   stockage: StockageCle | null = stockageLocal(),
+  choixUtilisateur = false,
 ): ReglagesFormulaire {
   const bornes = {
     hauteurChampPx: Math.min(HAUTEUR_MAX, Math.max(HAUTEUR_MIN, Math.round(reglages.hauteurChampPx) || HAUTEUR_MIN)),
     espacementLibellePx: Math.min(ECART_MAX, Math.max(ECART_MIN, Math.round(reglages.espacementLibellePx) || ECART_MIN)),
   };
-  let personnalise = false;
-  try {
+  let personnalise = choixUtilisateur;
+  if (!choixUtilisateur) try {
     const brut = lireEntree(stockage, telephone, compteId);
     if (brut) personnalise = (JSON.parse(brut) as Partial<ReglagesStockes>)?.personnaliseParUtilisateur === true;
   } catch {
@@ -101,8 +107,9 @@ export function appliquerReglagesFormulaire(
   reglages: ReglagesFormulaire,
   telephone: boolean,
   compteId?: string | null,
+  choixUtilisateur = false,
 ): ReglagesFormulaire {
-  const bornes = enregistrerReglagesFormulaire(reglages, telephone, compteId);
+  const bornes = enregistrerReglagesFormulaire(reglages, telephone, compteId, stockageLocal(), choixUtilisateur);
   if (typeof document !== 'undefined') {
     const style = document.documentElement.style;
     style.setProperty('--talven-field-height', bornes.hauteurChampPx + 'px');

@@ -33,19 +33,23 @@ export function estDispositionTelephone(): boolean {
   return estTelephone(mesurerEcran());
 }
 
-/** Re-evaluated on every resize and orientation change. */
-export function useDispositionTelephone(): boolean {
-  const [telephone, setTelephone] = useState(estDispositionTelephone);
+/** A value read from the window, re-read on every resize and orientation change. */
+function useMesure<T>(lire: () => T): T {
+  const [valeur, setValeur] = useState(lire);
   useEffect(() => {
-    const maj = () => setTelephone(estDispositionTelephone());
+    const maj = () => setValeur(lire());
     window.addEventListener('resize', maj);
     window.addEventListener('orientationchange', maj);
     return () => {
       window.removeEventListener('resize', maj);
       window.removeEventListener('orientationchange', maj);
     };
-  }, []);
-  return telephone;
+  }, [lire]);
+  return valeur;
+}
+
+export function useDispositionTelephone(): boolean {
+  return useMesure(estDispositionTelephone);
 }
 
 /** Window width class used by the navigation surfaces. */
@@ -58,15 +62,5 @@ export function largeurCourante(): Largeur {
 }
 
 export function useLargeur(): Largeur {
-  const [largeur, setLargeur] = useState(largeurCourante);
-  useEffect(() => {
-    const maj = () => setLargeur(largeurCourante());
-    window.addEventListener('resize', maj);
-    window.addEventListener('orientationchange', maj);
-    return () => {
-      window.removeEventListener('resize', maj);
-      window.removeEventListener('orientationchange', maj);
-    };
-  }, []);
-  return largeur;
+  return useMesure(largeurCourante);
 }

@@ -102,6 +102,17 @@ describe('lireReglagesFormulaire', () => {
   });
 });
 
+describe('a phone user who chooses 44/8 on purpose', () => {
+  it('keeps it on the next read instead of being migrated to 40/2', () => {
+    const s = memoire();
+    enregistrerReglagesFormulaire({ hauteurChampPx: 44, espacementLibellePx: 8 }, true, 'c', s, true);
+    expect(lireReglagesFormulaire(true, 'c', s)).toEqual({ hauteurChampPx: 44, espacementLibellePx: 8 });
+    // A write that is not a user choice keeps the mark.
+    enregistrerReglagesFormulaire({ hauteurChampPx: 44, espacementLibellePx: 8 }, true, 'c', s);
+    expect(lireReglagesFormulaire(true, 'c', s)).toEqual({ hauteurChampPx: 44, espacementLibellePx: 8 });
+  });
+});
+
 describe('estTelephone', () => {
   const cas = [
     { largeur: 360, hauteur: 740, pointeurGrossier: true, attendu: true },

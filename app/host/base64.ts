@@ -1,0 +1,27 @@
+// Base64 (standard alphabet, padded) of file contents crossing the bridges.
+
+// Big files (backups, PDFs) are encoded slice by slice so that no single call
+// receives hundreds of thousands of arguments.
+const TAILLE_TRANCHE = 32768;
+
+export function octetsEnBase64(octets: Uint8Array): string {
+  let binaire = '';
+  for (let debut = 0; debut < octets.length; debut += TAILLE_TRANCHE) {
+    const tranche = octets.subarray(debut, debut + TAILLE_TRANCHE);
+    binaire += String.fromCharCode.apply(null, tranche as unknown as number[]);
+  }
+  return btoa(binaire);
+}
+
+/** Text files (CSV, JSON) travel as their UTF-8 bytes. */
+export function texteEnBase64(texte: string): string {
+  return octetsEnBase64(new TextEncoder().encode(texte));
+}
+
+/** Throws on text that is not Base64. */
+export function base64EnOctets(base64: string): Uint8Array {
+  const binaire = atob(base64);
+  const octets = new Uint8Array(binaire.length);
+  for (let i = 0; i < binaire.length; i++) octets[i] = binaire.charCodeAt(i);
+  return octets;
+}

@@ -1,0 +1,33 @@
+// Host bridges: public face. The only code that knows whether a desktop host,
+// an Android shell or a plain browser is underneath.
+export { estNatif, pontAndroid, pontHote, texteErreur, type PluginAndroid, type PontHote } from './pont';
+export { octetsEnBase64, texteEnBase64, base64EnOctets } from './base64';
+export {
+  enregistrerFichier,
+  nomDossierApplication,
+  DELAI_LIBERATION_ADRESSE_MS,
+  type ResultatEnregistrement,
+} from './fichiers';
+export { lienWhatsApp, ouvrirWhatsApp, MESSAGE_WHATSAPP_OUVERT } from './liens';
+export {
+  calculerLibelleAppareil,
+  empreinteAppareil,
+  libelleCourtAppareil,
+  lireSourceAppareil,
+  type LibelleAppareil,
+} from './appareil';
+export {
+  arreterServeurWifi,
+  demarrerServeurWifi,
+  etatServeurWifi,
+  majSnapshotWifi,
+  revoquerSessionWifi,
+  statutWifiParDefaut,
+  tirerMutationsWifi,
+  PORT_WIFI_DEFAUT,
+  type ResultatHote,
+  type ResultatPublication,
+  type ResultatTirage,
+  type SessionWifi,
+  type StatutServeurWifi,
+} from './lan';

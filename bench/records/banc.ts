@@ -1,0 +1,110 @@
+// Bench page: measurements run in the browser, driven by lancer.mjs.
+import {
+  HASH_INITIAL,
+  enregistrerFiche,
+  empreinteSha256,
+  fermerBase,
+  nouvelUuid,
+  ouvrirBase,
+  texteChaine,
+  verifierJournal,
+  type EntreeJournal,
+} from '../../app/records';
+import { table } from '../../app/records/stockage/base';
+import { deriverEmpreinte, deriverEmpreinteSansWebCrypto, genererSel } from '../../app/access';
+
+/** A valid chain of n entries, written in bulk (appending one by one would take minutes). */
+async function remplirJournal(n: number): Promise<void> {
+  const debut = Date.parse('2020-01-01T00:00:00.000Z');
+  let precedent = HASH_INITIAL;
+  const lot: EntreeJournal[] = [];
+  for (let i = 0; i < n; i++) {
+    const e: EntreeJournal = {
+      id: nouvelUuid(),
+      horodatage: new Date(debut + i).toISOString(),
+      utilisateur: 'banc',
+      action: 'CREATION',
+      cible: `reparations_atelier:${i}`,
+      details: 'version=1',
+      hash_precedent: precedent,
+      hash_courant: '',
+    };
+    e.hash_courant = empreinteSha256(texteChaine(e));
+    precedent = e.hash_courant;
+    lot.push(e);
+    if (lot.length === 10_000) await table<EntreeJournal>('journal').bulkAdd(lot.splice(0));
+  }
+  if (lot.length) await table<EntreeJournal>('journal').bulkAdd(lot);
+}
+
+const centile = (valeurs: number[], p: number) => {
+  const tri = [...valeurs].sort((a, b) => a - b);
+  return tri[Math.min(tri.length - 1, Math.ceil((p / 100) * tri.length) - 1)];
+};
+
+/**
+ * p50/p95 save latency at each journal size. Rounds alternate between the
+ * databases so that both see the same machine load.
+ */
+async function latencesEnregistrement(tailles: number[], mesuresParTour: number, tours: number) {
+  const noms = tailles.map(() => `banc-${nouvelUuid()}`);
+  for (const [i, nom] of noms.entries()) {
+    ouvrirBase(nom);
+    await remplirJournal(tailles[i]);
+  }
+  const durees = tailles.map(() => [] as number[]);
+  for (let tour = 0; tour < tours; tour++) {
+    for (const [i, nom] of noms.entries()) {
+      ouvrirBase(nom);
+      for (let k = 0; k < 5; k++) await enregistrerFiche('reparations_atelier', { nom_client: `Chauffe ${k}` }, 'banc');
+      for (let k = 0; k < mesuresParTour; k++) {
+        const t0 = performance.now();
+        await enregistrerFiche('reparations_atelier', { nom_client: `Client ${k}`, quantite: 1, prix_unitaire: 1000 }, 'banc');
+        durees[i].push(performance.now() - t0);
+      }
+    }
+  }
+  fermerBase();
+  return durees.map((d) => ({ p50: centile(d, 50), p95: centile(d, 95) }));
+}
+
+async function dureeVerification(entrees: number) {
+  ouvrirBase(`banc-${nouvelUuid()}`);
+  await remplirJournal(entrees);
+  const essais: number[] = [];
+  const lectures: number[] = [];
+  let resultat = await verifierJournal();
+  for (let i = 0; i < 3; i++) {
+    let t0 = performance.now();
+    resultat = await verifierJournal();
+    essais.push(performance.now() - t0);
+    // The read alone, to tell storage time from hashing time.
+    t0 = performance.now();
+    await table<EntreeJournal>('journal').orderBy('horodatage').toArray();
+    lectures.push(performance.now() - t0);
+  }
+  fermerBase();
+  return { ms: centile(essais, 50), lectureMs: centile(lectures, 50), resultat };
+}
+
+/** Median times of both paths, runs interleaved for the same reason. */
+async function dureesPbkdf2(iterations: number, essais: number) {
+  const sel = genererSel();
+  const chemins = { webCrypto: deriverEmpreinte, repli: deriverEmpreinteSansWebCrypto };
+  const temps: Record<string, number[]> = { webCrypto: [], repli: [] };
+  const empreintes: Record<string, string> = {};
+  for (let i = 0; i < essais; i++) {
+    for (const [nom, deriver] of Object.entries(chemins)) {
+      const t0 = performance.now();
+      empreintes[nom] = await deriver('123456', sel, iterations);
+      temps[nom].push(performance.now() - t0);
+    }
+  }
+  return {
+    webCrypto: { ms: centile(temps.webCrypto, 50), empreinte: empreintes.webCrypto },
+    repli: { ms: centile(temps.repli, 50), empreinte: empreintes.repli },
+  };
+}
+
+Object.assign(window, { latencesEnregistrement, dureeVerification, dureesPbkdf2 });
+document.title = 'pret';

@@ -1,0 +1,6 @@
+// Functions the bench page hands to the driver script.
+interface Window {
+  latencesEnregistrement(tailles: number[], mesuresParTour: number, tours: number): Promise<{ p50: number; p95: number }[]>;
+  dureeVerification(entrees: number): Promise<{ ms: number; lectureMs: number; resultat: unknown }>;
+  dureesPbkdf2(iterations: number, essais: number): Promise<Record<'webCrypto' | 'repli', { ms: number; empreinte: string }>>;
+}

@@ -1,0 +1,71 @@
+import { expect, test } from '@playwright/test';
+
+import { installerProprietaire, ouvrirEcran } from '../pages/atelier';
+
+// A 1 × 1 transparent PNG.
+const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=', 'base64');
+
+test('settings: identity and country, pictures, handwriting, samples, each journalled', async ({ page }) => {
+  await installerProprietaire(page, { pin: '123456' });
+  await ouvrirEcran(page, 'parametres');
+  const ecran = page.getByTestId('ecran-parametres');
+  const message = page.getByTestId('message-parametres');
+
+  await page.getByTestId('param-nom-org').fill('Atelier Gombe');
+  await page.getByLabel('Pays & devise').selectOption('CD');
+  await expect(page.getByLabel('Mentions en-tête A4')).toHaveValue('République démocratique du Congo\nDevise : CDF (CDF)');
+  await page.getByTestId('btn-sauver-structure').click();
+  await expect(message).toContainText('Identité et préférences documentaires enregistrées.');
+
+  await page.getByLabel('Apposer ma signature').check();
+  await expect(message).toContainText('Identité et préférences documentaires enregistrées.');
+  await ecran.locator('input[type=file]').nth(1).setInputFiles({ name: 'signature.png', mimeType: 'image/png', buffer: PNG });
+  await expect(message).toContainText('Visuel importé et activé pour vos documents A4.');
+  await expect(page.getByAltText('Signature')).toBeVisible();
+  await page.getByRole('button', { name: 'Retour au manuscrit' }).click();
+  await expect(message).toContainText('Retour au manuscrit activé');
+  await expect(page.getByLabel('Apposer ma signature')).not.toBeChecked();
+  await expect(page.getByAltText('Signature')).toBeVisible();
+
+  await page.getByTestId('btn-generer-exemples').click();
+  await expect(message).toContainText('15 exemples créés.');
+  await page.getByTestId('btn-effacer-exemples').click();
+  await expect(message).toContainText('15 exemples supprimés (vos fiches réelles sont préservées).');
+  await message.getByRole('button', { name: 'Fermer' }).click();
+  await expect(message).toHaveCount(0);
+
+  // A reload keeps the stored profile.
+  await page.reload();
+  await expect(page.getByRole('heading', { name: 'Tableau de bord — Atelier Gombe' })).toBeVisible();
+  await expect(page.getByText('République démocratique du Congo · CDF')).toBeVisible();
+
+  await ouvrirEcran(page, 'journal');
+  const actions = await page.getByTestId('ecran-journal').locator('tbody tr td:nth-child(3)').allTextContents();
+  expect(actions).toEqual([
+    'EFFACEMENT_EXEMPLES',
+    'GENERATION_EXEMPLES',
+    'MAJ_PARAMETRES',
+    'MAJ_PARAMETRES',
+    'MAJ_PARAMETRES',
+    'MAJ_PARAMETRES',
+    'INITIALISATION',
+  ]);
+  await page.getByTestId('btn-verifier-journal').click();
+  await expect(page.getByTestId('resultat-journal')).toHaveText('Chaîne SHA-256 intacte (7 entrées).');
+});
+
+test('form display sliders apply at once and are remembered', async ({ page }) => {
+  await installerProprietaire(page, { pin: '123456' });
+  await ouvrirEcran(page, 'parametres');
+  const hauteur = page.getByRole('slider').first();
+  await hauteur.focus();
+  for (let i = 0; i < 4; i++) await page.keyboard.press('ArrowRight');
+  await expect(page.getByText('Hauteur (48 px)')).toBeVisible();
+  expect(await page.evaluate(() => document.documentElement.style.getPropertyValue('--talven-field-height'))).toBe('48px');
+  await page.reload();
+  await ouvrirEcran(page, 'parametres');
+  await expect(page.getByText('Hauteur (48 px)')).toBeVisible();
+  await page.getByRole('button', { name: 'Rétablir les valeurs par défaut' }).click();
+  await expect(page.getByText('Hauteur (44 px)')).toBeVisible();
+  await expect(page.getByText('Écart libellé (8 px)')).toBeVisible();
+});

@@ -1,0 +1,36 @@
+#include "files/fichiers.h"
+#include "platform/chemins.h"
+
+namespace talven::files {
+
+void enregistrerCommandes(bridge::Dispatcher& dispatcher, Ouvreur ouvrir) {
+  using bridge::TypeArgument;
+  // Decoding and writing a large backup is heavy: it runs off the window's thread.
+  dispatcher.enregistrer({
+      "enregistrer_fichier_local",
+      {{"dossierApp", TypeArgument::Texte},
+       {"nomFichier", TypeArgument::Texte},
+       {"contenuBase64", TypeArgument::Texte},
+       {"ouvrirApres", TypeArgument::Booleen}},
+      true,
+      [ouvrir](const nlohmann::json& args) {
+        DemandeEnregistrement demande{args.at("dossierApp").get<std::string>(), args.at("nomFichier").get<std::string>(),
+                                      args.at("contenuBase64").get<std::string>(), args.at("ouvrirApres").get<bool>()};
+        return enregistrerFichierLocal(demande, platform::dossierBaseEnregistrement(), ouvrir);
+      },
+  });
+  dispatcher.enregistrer({
+      "ouvrir_url_externe",
+      {{"url", TypeArgument::Texte}},
+      false,
+      [ouvrir](const nlohmann::json& args) { return ouvrirUrlExterne(args.at("url").get<std::string>(), ouvrir); },
+  });
+  dispatcher.enregistrer({
+      "lire_source_appareil",
+      {},
+      false,
+      [](const nlohmann::json&) { return bridge::Resultat::succes(lireSourceAppareil()); },
+  });
+}
+
+}  // namespace talven::files

@@ -1,0 +1,31 @@
+#include "files/base64.h"
+#include "files/fichiers.h"
+#include "files/noms.h"
+#include "platform/systeme.h"
+
+#include <system_error>
+
+namespace talven::files {
+
+bridge::Resultat enregistrerFichierLocal(const DemandeEnregistrement& demande, const std::filesystem::path& base,
+                                         const Ouvreur& ouvrir) {
+  auto dossier = assainirNom(demande.dossierApp, kDossierParDefaut);
+  auto nom = assainirNom(demande.nomFichier, kFichierParDefaut);
+  auto octets = decoderBase64(demande.contenuBase64);
+  if (!octets) return bridge::Resultat::echec(kErreurBase64);
+
+  auto cible = base / dossier;
+  std::error_code ec;
+  std::filesystem::create_directories(cible, ec);
+  if (ec) return bridge::Resultat::echec("Création dossier impossible : " + ec.message());
+
+  auto fichier = cible / nom;
+  if (auto erreur = platform::ecrireFichierAtomique(fichier, *octets)) {
+    return bridge::Resultat::echec("Écriture fichier impossible : " + *erreur);
+  }
+  // The viewer's start-up is not our concern: the file is saved either way.
+  if (demande.ouvrirApres) (void)ouvrir(fichier.string());
+  return bridge::Resultat::succes(fichier.string());
+}
+
+}  // namespace talven::files

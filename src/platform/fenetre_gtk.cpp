@@ -1,0 +1,175 @@
+#include "platform/fenetre.h"
+#include "platform/pont_gtk.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace talven::platform {
+namespace {
+
+constexpr const char* kSchema = "talven";
+
+struct EtatFenetre {
+  ResolveurAssets resolveur;
+  WebKitWebView* vue = nullptr;
+};
+
+bool affichageOuvert = false;
+
+void servirAsset(WebKitURISchemeRequest* requete, gpointer donnees) {
+  auto* etat = static_cast<EtatFenetre*>(donnees);
+  const gchar* chemin = webkit_uri_scheme_request_get_path(requete);
+  std::string cle = (chemin != nullptr && *chemin != '\0') ? chemin : "/";
+  if (cle == "/") cle = "/index.html";
+  auto asset = etat->resolveur(cle);
+  if (!asset) {
+    GError* erreur = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Fichier introuvable : %s", cle.c_str());
+    webkit_uri_scheme_request_finish_error(requete, erreur);
+    g_error_free(erreur);
+    return;
+  }
+  auto* octets = new std::string(std::move(asset->octets));
+  GBytes* donneesFlux = g_bytes_new_with_free_func(
+      octets->data(), octets->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, octets);
+  GInputStream* flux = g_memory_input_stream_new_from_bytes(donneesFlux);
+  // WebKit wants a bare MIME type here; our pages declare their charset themselves.
+  auto mime = asset->mime.substr(0, asset->mime.find(';'));
+  WebKitURISchemeResponse* reponse = webkit_uri_scheme_response_new(flux, static_cast<gint64>(g_bytes_get_size(donneesFlux)));
+  webkit_uri_scheme_response_set_content_type(reponse, mime.c_str());
+  webkit_uri_scheme_response_set_status(reponse, 200, nullptr);
+  webkit_uri_scheme_request_finish_with_response(requete, reponse);
+  g_object_unref(reponse);
+  g_object_unref(flux);
+  g_bytes_unref(donneesFlux);
+}
+
+GdkPixbuf* chargerImage(const ResolveurAssets& resolveur, const char* chemin) {
+  auto asset = resolveur(chemin);
+  if (!asset) return nullptr;
+  GdkPixbufLoader* chargeur = gdk_pixbuf_loader_new();
+  GdkPixbuf* image = nullptr;
+  if (gdk_pixbuf_loader_write(chargeur, reinterpret_cast<const guchar*>(asset->octets.data()), asset->octets.size(),
+                              nullptr) &&
+      gdk_pixbuf_loader_close(chargeur, nullptr)) {
+    image = gdk_pixbuf_loader_get_pixbuf(chargeur);
+    if (image != nullptr) g_object_ref(image);
+  } else {
+    gdk_pixbuf_loader_close(chargeur, nullptr);
+  }
+  g_object_unref(chargeur);
+  return image;
+}
+
+void poserIcones(GtkWindow* fenetre, const ResolveurAssets& resolveur) {
+  GList* icones = nullptr;
+  for (const char* chemin : {"/favicon-16x16.png", "/favicon-32x32.png", "/icon-192.png", "/icon-256.png", "/icon-512.png"}) {
+    if (GdkPixbuf* image = chargerImage(resolveur, chemin)) icones = g_list_append(icones, image);
+  }
+  if (icones != nullptr) gtk_window_set_icon_list(fenetre, icones);
+  g_list_free_full(icones, g_object_unref);
+}
+
+WebKitWebView* fournirVueAutomatisee(WebKitAutomationSession*, gpointer donnees) {
+  return static_cast<EtatFenetre*>(donnees)->vue;
+}
+
+void demarrerAutomatisation(WebKitWebContext*, WebKitAutomationSession* session, gpointer donnees) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "talven-atelier");
+  webkit_application_info_set_version(info, 1, 0, 1);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(fournirVueAutomatisee), donnees);
+}
+
+}  // namespace
+
+bool initialiserAffichage() {
+  // The command line is not ours to interpret: GTK sees none of it.
+  g_set_prgname("talven-atelier");
+  g_set_application_name("TALVEN Atelier Mobile Pro");
+  affichageOuvert = gtk_init_check(nullptr, nullptr);
+  return affichageOuvert;
+}
+
+std::optional<std::string> executerFenetre(const ConfigFenetre& config, const bridge::Dispatcher& dispatcher,
+                                           ResolveurAssets resolveur) {
+  auto* etat = new EtatFenetre{std::move(resolveur)};  // lives as long as the process
+
+  auto donnees = config.dossierDonnees / "donnees";
+  auto cache = config.dossierDonnees / "cache";
+  WebKitWebsiteDataManager* gestionnaireDonnees = webkit_website_data_manager_new(
+      "base-data-directory", donnees.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebContext* contexte = webkit_web_context_new_with_website_data_manager(gestionnaireDonnees);
+  g_object_unref(gestionnaireDonnees);
+  if (contexte == nullptr) return "contexte web indisponible";
+  webkit_web_context_set_cache_model(contexte, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+  // Secure and CORS-enabled: IndexedDB, storage, crypto.subtle and module scripts need it.
+  webkit_web_context_register_uri_scheme(contexte, kSchema, servirAsset, etat, nullptr);
+  WebKitSecurityManager* securite = webkit_web_context_get_security_manager(contexte);
+  webkit_security_manager_register_uri_scheme_as_secure(securite, kSchema);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(securite, kSchema);
+
+  if (config.automation) {
+    webkit_web_context_set_automation_allowed(contexte, TRUE);
+    g_signal_connect(contexte, "automation-started", G_CALLBACK(demarrerAutomatisation), etat);
+  }
+
+  WebKitUserContentManager* contenu = webkit_user_content_manager_new();
+  installerPont(contenu, &etat->vue, dispatcher);
+
+  WebKitSettings* reglages = webkit_settings_new();
+  webkit_settings_set_javascript_can_access_clipboard(reglages, TRUE);
+  webkit_settings_set_enable_developer_extras(reglages, FALSE);
+  // Forms and lists need no GPU compositing; without it the window starts sooner,
+  // uses about a quarter less memory and never shows a blank page on a weak driver.
+  webkit_settings_set_hardware_acceleration_policy(reglages, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+
+  etat->vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexte, "user-content-manager", contenu,
+                                           "settings", reglages, "is-controlled-by-automation",
+                                           config.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(reglages);
+  g_object_unref(contenu);
+  if (etat->vue == nullptr) return "vue web indisponible";
+
+  GtkWidget* fenetre = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  if (fenetre == nullptr) return "fenêtre indisponible";
+  gtk_widget_set_name(fenetre, "main");
+  gtk_window_set_role(GTK_WINDOW(fenetre), "main");
+  gtk_window_set_title(GTK_WINDOW(fenetre), config.titre.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(fenetre), config.largeur, config.hauteur);
+  GdkGeometry geometrie{};
+  geometrie.min_width = config.largeurMin;
+  geometrie.min_height = config.hauteurMin;
+  gtk_window_set_geometry_hints(GTK_WINDOW(fenetre), nullptr, &geometrie, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(GTK_WINDOW(fenetre), GTK_WIN_POS_CENTER);
+  poserIcones(GTK_WINDOW(fenetre), etat->resolveur);
+  g_signal_connect(fenetre, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  // window.close() from the page, or WebDriver ending its session, closes the application.
+  g_signal_connect_swapped(etat->vue, "close", G_CALLBACK(gtk_widget_destroy), fenetre);
+
+  gtk_container_add(GTK_CONTAINER(fenetre), GTK_WIDGET(etat->vue));
+  webkit_web_view_load_uri(etat->vue, (std::string(kOriginePage) + "index.html").c_str());
+  gtk_widget_show_all(fenetre);
+  gtk_main();
+  return std::nullopt;
+}
+
+void afficherErreurFatale(const std::string& message, const std::string& cause, bool affichageDisponible) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  if (!cause.empty()) std::fprintf(stderr, "Cause : %s\n", cause.c_str());
+  if (!affichageDisponible || !affichageOuvert) return;
+  GtkWidget* dialogue =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", message.c_str());
+  if (!cause.empty()) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialogue), "%s", cause.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialogue), "TALVEN Atelier Mobile Pro");
+  gtk_dialog_run(GTK_DIALOG(dialogue));
+  gtk_widget_destroy(dialogue);
+}
+
+}  // namespace talven::platform

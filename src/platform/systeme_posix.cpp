@@ -1,0 +1,100 @@
+#include "platform/systeme.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <thread>
+
+extern char** environ;
+
+namespace talven::platform {
+namespace {
+
+void attendreEnArrierePlan(pid_t pid) {
+  try {
+    std::thread([pid]() {
+      int statut = 0;
+      while (waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to reap it: the child stays a zombie until the process ends, which is harmless.
+  }
+}
+
+std::string rogner(const std::string& texte) {
+  const char* blancs = " \t\r\n\f\v";
+  auto debut = texte.find_first_not_of(blancs);
+  if (debut == std::string::npos) return {};
+  auto fin = texte.find_last_not_of(blancs);
+  return texte.substr(debut, fin - debut + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> ouvrirAvecApplicationParDefaut(const std::string& cible) {
+  // xdg-open picks the desktop's handler; found through PATH like any other program.
+  std::string programme = "xdg-open";
+  std::string argument = cible;
+  char* argv[] = {programme.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  int erreur = posix_spawnp(&pid, programme.c_str(), nullptr, nullptr, argv, environ);
+  if (erreur != 0) return std::string(std::strerror(erreur));
+  attendreEnArrierePlan(pid);
+  return std::nullopt;
+}
+
+std::optional<std::string> ecrireFichierAtomique(const std::filesystem::path& cible, std::string_view octets) {
+  static std::atomic<unsigned> compteur{0};
+  auto temporaire = cible;
+  temporaire += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(compteur++);
+  int fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return std::string(std::strerror(errno));
+  auto echec = [&](int erreur) {
+    close(fd);
+    unlink(temporaire.c_str());
+    return std::optional<std::string>(std::strerror(erreur));
+  };
+  std::size_t ecrits = 0;
+  while (ecrits < octets.size()) {
+    ssize_t n = write(fd, octets.data() + ecrits, octets.size() - ecrits);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return echec(errno);
+    }
+    ecrits += static_cast<std::size_t>(n);
+  }
+  if (fsync(fd) != 0) return echec(errno);
+  if (close(fd) != 0) {
+    int erreur = errno;
+    unlink(temporaire.c_str());
+    return std::string(std::strerror(erreur));
+  }
+  if (rename(temporaire.c_str(), cible.c_str()) != 0) {
+    int erreur = errno;
+    unlink(temporaire.c_str());
+    return std::string(std::strerror(erreur));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> lireIdentifiantMachine(const std::vector<std::filesystem::path>& fichiers) {
+  for (const auto& chemin : fichiers) {
+    std::ifstream fichier(chemin);
+    std::string ligne;
+    while (std::getline(fichier, ligne)) {
+      auto valeur = rogner(ligne);
+      if (!valeur.empty()) return valeur;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace talven::platform
