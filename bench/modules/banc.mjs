@@ -104,7 +104,7 @@ async function tri(libelle) {
       }
     });
     obs.observe(th, { childList: true, characterData: true, subtree: true });
-    th.click();
+    th.querySelector('button').click();
   }), libelle);
 }
 const tris = { nomClient: await tri('Nom du client'), totalReparation: await tri('Total réparation') };
