@@ -51,6 +51,9 @@ for (let i = 0; i < 3; i++) {
   ouvertures.push(await page.evaluate(() => window.__banc.ouvertMs));
 }
 
+// The same work without the screen: store read, default sort, searches.
+const etapes = await page.evaluate(() => window.__etapes());
+
 // Keystroke → first paint of the typed text, and → paint of the narrowed list.
 await page.evaluate(() => {
   const saisie = document.querySelector('[data-testid^="recherche-"]');
@@ -61,9 +64,11 @@ await page.evaluate(() => {
     courante = { t0: performance.now(), avant: compte.textContent };
     window.__frappes.push(courante);
   }, true);
+  // The frame that paints the typed character starts at this rAF; the list
+  // itself follows later (deferred), measured by the count line below.
   saisie.addEventListener('input', () => {
     const c = courante;
-    requestAnimationFrame(() => setTimeout(() => { c.saisie = performance.now() - c.t0; }, 0));
+    requestAnimationFrame(() => { c.saisie = performance.now() - c.t0; });
   });
   new MutationObserver(() => {
     const c = courante;
@@ -99,7 +104,7 @@ async function tri(libelle) {
       }
     });
     obs.observe(th, { childList: true, characterData: true, subtree: true });
-    th.click();
+    th.querySelector('button').click();
   }), libelle);
 }
 const tris = { nomClient: await tri('Nom du client'), totalReparation: await tri('Total réparation') };
@@ -133,6 +138,7 @@ const telephoneRapide = await defilement(600, 240);
 const resultat = {
   fiches: N,
   ouvertureMs: ouvertures.map((x) => +x.toFixed(0)),
+  etapesMs: Object.fromEntries(Object.entries(etapes).map(([k, v]) => [k, +v.toFixed(0)])),
   frappe: {
     saisieVersImageMs: stats(frappes.map((f) => f.saisie ?? NaN).filter(Number.isFinite)),
     saisieVersListeMs: stats(frappes.map((f) => f.liste ?? NaN).filter(Number.isFinite)),

@@ -1,6 +1,6 @@
 // Page model of a module screen: list, record form, dual date field, detail.
 import { expect, type Locator, type Page } from '@playwright/test';
-import { installerProprietaire, navigation } from './atelier';
+import { installerProprietaire, ouvrirModule } from './atelier';
 
 /** Numbers as the screens show them: groups split by no-break spaces. */
 export function montant(texte: string): RegExp {
@@ -53,7 +53,7 @@ export class PageModule {
   }
 
   async ouvrir(): Promise<void> {
-    await ouvrirModuleParMenu(this.page, this.moduleId);
+    await ouvrirModule(this.page, this.moduleId);
     await expect(this.ecran).toBeVisible();
   }
 
@@ -87,15 +87,6 @@ export class PageModule {
   ligne(texte: string): Locator {
     return this.lignes.filter({ hasText: texte });
   }
-}
-
-/**
- * Opens a module from the sidebar or the modules drawer. The click is sent to
- * the item itself: long module names can make sidebar items overlap.
- */
-export async function ouvrirModuleParMenu(page: Page, moduleId: string): Promise<void> {
-  const nav = await navigation(page);
-  await nav.getByTestId('nav-' + moduleId).dispatchEvent('click');
 }
 
 /** Fresh owner on an empty store, then the module screen. */

@@ -1,5 +1,6 @@
 import { expect, test } from '@playwright/test';
-import { PageModule, REPARATION, demarrerSurModule, montant, ouvrirModuleParMenu } from '../pages/module';
+import { ouvrirModule } from '../pages/atelier';
+import { PageModule, REPARATION, demarrerSurModule, montant } from '../pages/module';
 
 test('a new repair shows its total and balance as they are typed, then lands in the list', async ({ page }) => {
   const m = await demarrerSurModule(page, 'module1');
@@ -105,11 +106,11 @@ test('leaving a form with unsaved input from the sidebar asks first', async ({ p
   const m = await demarrerSurModule(page, 'module1');
   await m.nouveau();
   await m.champ('nom_client').fill('Client pressé');
-  await ouvrirModuleParMenu(page, 'module4');
+  await ouvrirModule(page, 'module4');
   await expect(page.getByTestId('modal-protection-nav')).toBeVisible();
   await page.getByTestId('modal-protection-nav').getByRole('button', { name: 'Continuer la saisie' }).click();
   await expect(m.champ('nom_client')).toHaveValue('Client pressé');
-  await ouvrirModuleParMenu(page, 'module4');
+  await ouvrirModule(page, 'module4');
   await page.getByTestId('modal-protection-nav').getByRole('button', { name: 'Quitter sans enregistrer' }).click();
   await expect(page.getByTestId('module-module4')).toBeVisible();
 });

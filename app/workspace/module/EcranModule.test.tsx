@@ -126,6 +126,21 @@ describe('collaborator mode', () => {
   });
 });
 
+describe('list context per module', () => {
+  it('returning to a module restores its search, filter and sort', async () => {
+    const tables = { reparations_atelier: [], clients_fournisseurs_atl: [] };
+    const lan = fauxLan([]).onMutationExterne;
+    await monter({ tablesExternes: tables, onMutationExterne: lan });
+    await saisir(par('recherche-module1'), 'écran');
+    await saisir(par('filtre-module1'), 'En attente pièce');
+    await monter({ config: moduleParId('module4'), tablesExternes: tables, onMutationExterne: lan });
+    expect((par('recherche-module4') as HTMLInputElement).value).toBe('');
+    await monter({ tablesExternes: tables, onMutationExterne: lan });
+    expect((par('recherche-module1') as HTMLInputElement).value).toBe('écran');
+    expect((par('filtre-module1') as HTMLSelectElement).value).toBe('En attente pièce');
+  });
+});
+
 describe('optional field attributes', () => {
   const pieces = [fiche('p1', { designation: 'Écran A55', prix_unitaire: 30000 })];
 

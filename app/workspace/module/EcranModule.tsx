@@ -17,10 +17,11 @@ import {
   basculerToutSelectionner,
   basculerTri,
   fichesPourIndicateurs,
-  filtrerFiches,
+  filtrerDepuis,
   libelleFiche,
   ligneCompte,
   trierFiches,
+  type Filtrage,
   type SensTri,
 } from './liste';
 import { VueFiche } from './VueFiche';
@@ -90,10 +91,11 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const rechercheDifferee = useDeferredValue(recherche);
   const filtreDiffere = useDeferredValue(filtreStatut);
   const triees = useMemo(() => trierFiches(config, fiches, tri.colonne, tri.sens), [config, fiches, tri]);
-  const filtrees = useMemo(
-    () => filtrerFiches(config, triees, rechercheDifferee, filtreDiffere),
-    [config, triees, rechercheDifferee, filtreDiffere],
-  );
+  const dernierFiltrage = useRef<Filtrage<FicheModule> | null>(null);
+  const filtrees = useMemo(() => {
+    dernierFiltrage.current = filtrerDepuis(config, dernierFiltrage.current, triees, rechercheDifferee, filtreDiffere);
+    return dernierFiltrage.current.resultat;
+  }, [config, triees, rechercheDifferee, filtreDiffere]);
   const pourIndicateurs = useMemo(() => fichesPourIndicateurs(filtrees), [filtrees]);
   const ensembleSelection = useMemo(() => new Set(selection), [selection]);
   const texteCompte = useMemo(() => ligneCompte(filtrees, role.peutEcrire), [filtrees, role.peutEcrire]);

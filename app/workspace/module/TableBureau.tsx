@@ -109,10 +109,11 @@ export function TableBureau(p: ProprietesTable) {
                 className={estMontantLike(c) ? 'aligne-droite' : undefined}
                 title="Cliquer pour trier (double-clic pour aligner)"
                 aria-sort={p.tri.colonne === c.cle ? (p.tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}
-                onClick={() => p.onTrier(c.cle)}
               >
-                {c.libelle}
-                {p.tri.colonne === c.cle ? (p.tri.sens === 'asc' ? ' [A-Z]' : ' [Z-A]') : ''}
+                <button type="button" className="talven-th-bouton" onClick={() => p.onTrier(c.cle)}>
+                  {c.libelle}
+                  {p.tri.colonne === c.cle ? (p.tri.sens === 'asc' ? ' [A-Z]' : ' [Z-A]') : ''}
+                </button>
               </th>
             ))}
             <th className="talven-col-actions">Actions</th>

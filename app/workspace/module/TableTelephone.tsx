@@ -84,9 +84,11 @@ export function TableTelephone(p: ProprietesTable) {
               <input type="checkbox" aria-label="Tout sélectionner" checked={p.toutCoche} onChange={p.onToutCocher} />
             </th>
             {colonnes.map((c) => (
-              <th key={c.cle} className={'aligne-' + c.alignement} onClick={() => p.onTrier(c.cle)}>
-                {c.entete}
-                {p.tri.colonne === c.cle ? (p.tri.sens === 'asc' ? ' ▲' : ' ▼') : ''}
+              <th key={c.cle} className={'aligne-' + c.alignement}>
+                <button type="button" className="talven-th-bouton" onClick={() => p.onTrier(c.cle)}>
+                  {c.entete}
+                  {p.tri.colonne === c.cle ? (p.tri.sens === 'asc' ? ' ▲' : ' ▼') : ''}
+                </button>
               </th>
             ))}
             <th className="talven-col-menu">⋮</th>

@@ -6,6 +6,7 @@ import {
   basculerTri,
   couleurBadge,
   fichesPourIndicateurs,
+  filtrerDepuis,
   filtrerFiches,
   libelleFiche,
   ligneCompte,
@@ -37,6 +38,22 @@ describe('search and status filter', () => {
     { recherche: '2026-01-01', filtre: 'TOUS', ids: ['a1', 'b2', 'c3', 'd4'] },
   ])('"$recherche" with $filtre → $ids', ({ recherche, filtre, ids }) => {
     expect(filtrerFiches(reparations, LISTE, recherche, filtre).map((f) => f.id)).toEqual(ids);
+  });
+});
+
+describe('narrowing search reuses the previous matches', () => {
+  it.each([
+    { nom: 'text grows', etapes: [['ec', 'TOUS'], ['ecran', 'TOUS']] },
+    { nom: 'text shrinks', etapes: [['ecran', 'TOUS'], ['e', 'TOUS']] },
+    { nom: 'filter changes', etapes: [['a', 'TOUS'], ['an', 'En attente pièce']] },
+    { nom: 'filter then text', etapes: [['', 'En attente pièce'], ['m', 'En attente pièce'], ['ma', 'En attente pièce']] },
+    { nom: 'text replaced', etapes: [['samba', 'TOUS'], ['loubaki', 'TOUS']] },
+  ])('$nom', ({ etapes }) => {
+    let precedent = null as ReturnType<typeof filtrerDepuis<ValeursFiche>> | null;
+    for (const [recherche, filtre] of etapes) {
+      precedent = filtrerDepuis(reparations, precedent, LISTE, recherche, filtre);
+      expect(precedent.resultat, `${recherche} / ${filtre}`).toEqual(filtrerFiches(reparations, LISTE, recherche, filtre));
+    }
   });
 });
 

@@ -51,6 +51,36 @@ export function filtrerFiches<T extends ValeursFiche>(
   });
 }
 
+export interface Filtrage<T> {
+  source: readonly T[];
+  requete: string;
+  filtreStatut: string;
+  resultat: T[];
+}
+
+/**
+ * Same result as filtrerFiches; when the text only grew since the last call
+ * over the same list and filter, only the previous matches are scanned
+ * (typing "num-4", "num-49"... narrows a shrinking list).
+ */
+export function filtrerDepuis<T extends ValeursFiche>(
+  module: DescripteurModule,
+  precedent: Filtrage<T> | null,
+  source: readonly T[],
+  recherche: string,
+  filtreStatut: string,
+): Filtrage<T> {
+  const requete = normaliserTexte(recherche);
+  const reutilisable =
+    precedent !== null &&
+    precedent.source === source &&
+    precedent.filtreStatut === filtreStatut &&
+    precedent.requete !== '' &&
+    requete.startsWith(precedent.requete);
+  const base = reutilisable ? precedent.resultat : source;
+  return { source, requete, filtreStatut, resultat: filtrerFiches(module, base, requete, reutilisable ? FILTRE_TOUS : filtreStatut) };
+}
+
 const MOTS_MONTANT_CALCULE = /total|reste|valeur|montant|cout|recette/;
 
 export function estMontantLike(champ: DescripteurChamp | undefined): boolean {
