@@ -40,9 +40,22 @@ const Ligne = memo(function Ligne({ fiche, module, colonnes, devise, coche, onCo
         <input type="checkbox" aria-label="Sélectionner" checked={coche} onChange={() => onCocher(fiche.id)} />
       </td>
       {colonnes.map((c, i) => (
-        <td key={c.cle} className={'aligne-' + c.alignement} onClick={() => onOuvrir(fiche)}>
-          {i === 0 && fiche.est_exemple === true && <Badge couleur="gris">EX</Badge>}
-          {c.monetaire ? formaterMontant(fiche[c.cle], devise) : <ValeurChamp champ={c.champ} valeur={fiche[c.cle]} devise={devise} />}
+        <td
+          key={c.cle}
+          className={'aligne-' + c.alignement + (i === 0 ? ' talven-col-reference' : '')}
+          onClick={() => onOuvrir(fiche)}
+        >
+          {i === 0 ? (
+            // The reference is what a user scans for: it may take two lines rather than be cut.
+            <span className="talven-reference-telephone">
+              {fiche.est_exemple === true && <Badge couleur="gris">EX</Badge>}
+              <ValeurChamp champ={c.champ} valeur={fiche[c.cle]} devise={devise} />
+            </span>
+          ) : c.monetaire ? (
+            formaterMontant(fiche[c.cle], devise)
+          ) : (
+            <ValeurChamp champ={c.champ} valeur={fiche[c.cle]} devise={devise} />
+          )}
         </td>
       ))}
       <td className="talven-col-menu">
