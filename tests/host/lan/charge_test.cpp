@@ -4,7 +4,9 @@
 #include "serveur_fixture.h"
 
 #include <poll.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,19 @@ namespace {
 std::size_t nombreConnexions(std::size_t defaut) {
   if (const char* n = std::getenv("TALVEN_CHARGE_CONNEXIONS")) return static_cast<std::size_t>(std::atol(n));
   return defaut;
+}
+
+// The flood needs one descriptor per connection on both ends: raise the soft limit to
+// the hard one, and keep the flood under what the machine allows.
+std::size_t descripteursDisponibles() {
+  rlimit limite{};
+  if (::getrlimit(RLIMIT_NOFILE, &limite) != 0) return 1024;
+  if (limite.rlim_cur < limite.rlim_max) {
+    limite.rlim_cur = limite.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limite);
+    ::getrlimit(RLIMIT_NOFILE, &limite);
+  }
+  return limite.rlim_cur == RLIM_INFINITY ? 1u << 20 : static_cast<std::size_t>(limite.rlim_cur);
 }
 
 std::size_t filsDuProcessus() {
@@ -45,11 +60,11 @@ void fermerTout(std::vector<int>& fds) {
 }
 
 TEST_F(ServeurLan, FloodDeConnexionsInactives) {
+  const auto n = std::min(nombreConnexions(2000), descripteursDisponibles() / 2 - 128);
   runtime->limites.maxConnexions = 256;  // reached by the flood, so the eviction path runs
   demarrer();
   auto filsAvant = filsDuProcessus();
   std::vector<int> inactives;
-  const auto n = nombreConnexions(2000);
   for (std::size_t i = 0; i < n; ++i) {
     int fd = test::connecter(port);
     if (fd >= 0) inactives.push_back(fd);
