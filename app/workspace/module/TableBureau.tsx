@@ -1,26 +1,17 @@
 // Desktop list: checkbox, the first six list columns, actions kept at the
 // right edge. Only the rows in view are mounted.
 import { memo, useMemo, useRef } from 'react';
-import type { DescripteurChamp, DescripteurModule, FicheModule } from '../../records';
+import type { DescripteurChamp, FicheModule } from '../../records';
 import { Badge, Icone } from '../commun';
 import { ValeurChamp } from './Cellule';
 import { useFenetrage } from './fenetrage';
-import { estMontantLike, type SensTri } from './liste';
+import type { ProprietesTableCommunes } from './proprietesTable';
+import { estMontantLike } from './liste';
 
 export const HAUTEUR_LIGNE_BUREAU = 44;
 
-interface ProprietesTable {
-  module: DescripteurModule;
-  fiches: readonly FicheModule[];
-  devise: string;
-  tri: { colonne: string | null; sens: SensTri };
-  selection: ReadonlySet<string>;
-  toutCoche: boolean;
+interface ProprietesTable extends ProprietesTableCommunes {
   peutEcrire: boolean;
-  onTrier: (cle: string) => void;
-  onCocher: (id: string) => void;
-  onToutCocher: () => void;
-  onOuvrir: (fiche: FicheModule) => void;
   onModifier: (fiche: FicheModule) => void;
 }
 

@@ -6,21 +6,12 @@ import { Badge } from '../commun';
 import { ValeurChamp } from './Cellule';
 import { colonnesTelephone, totauxTelephone, type ColonneTelephone } from './colonnesTelephone';
 import { useFenetrage } from './fenetrage';
-import { libelleFiche, type SensTri } from './liste';
+import type { ProprietesTableCommunes } from './proprietesTable';
+import { libelleFiche } from './liste';
 
 export const HAUTEUR_LIGNE_TELEPHONE = 48;
 
-interface ProprietesTable {
-  module: DescripteurModule;
-  fiches: readonly FicheModule[];
-  devise: string;
-  tri: { colonne: string | null; sens: SensTri };
-  selection: ReadonlySet<string>;
-  toutCoche: boolean;
-  onTrier: (cle: string) => void;
-  onCocher: (id: string) => void;
-  onToutCocher: () => void;
-  onOuvrir: (fiche: FicheModule) => void;
+interface ProprietesTable extends ProprietesTableCommunes {
   onActions: (fiche: FicheModule) => void;
 }
 
