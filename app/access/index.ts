@@ -6,4 +6,3 @@ export * from './invitations';
 export * from './assistant';
 export * from './verrou';
 export * from './operations';
-export * from './ecrans';

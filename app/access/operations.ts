@@ -3,15 +3,14 @@
 
 import {
   CLE_META_INVITATIONS,
-  CLE_PARAMETRE_STRUCTURE,
   ajouterJournal,
   ecrireCompte,
   ecrireMeta,
-  ecrireParametre,
   listerComptes,
   lireMeta,
   maintenantIso,
   nouvelUuid,
+  sauverProfilOrganisation,
   type ProfilOrganisation,
 } from '../records';
 import {
@@ -53,8 +52,7 @@ export async function creerProprietaire(identifiant: string, pin: string, profil
     cree_le: maintenantIso(),
   });
   await ecrireCompte(compte);
-  await ecrireParametre(CLE_PARAMETRE_STRUCTURE, profil);
-  await ajouterJournal(compte.identifiant, 'INITIALISATION', 'appareil_maitre', profil.nomOrganisme);
+  await sauverProfilOrganisation(profil, compte.identifiant, 'INITIALISATION', 'appareil_maitre');
   return compte;
 }
 

@@ -16,3 +16,4 @@ export * from './stockage/fiches';
 export * from './stockage/acces';
 export * from './stockage/exemples';
 export * from './nombres';
+export { sauverProfilOrganisation } from './stockage/profil';

@@ -1,14 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
 
-import {
-  AssistantProprietaire,
-  EcranVerrou,
-  RAISON_MANUELLE,
-  creerProprietaire,
-  useSurveillanceInactivite,
-  type Compte,
-  type Invitation,
-} from '../access';
+import { RAISON_MANUELLE, creerProprietaire, type Compte, type Invitation } from '../access';
+import { AssistantProprietaire, EcranVerrou, PREFIXE_SAISIE_EQUIPE, useSurveillanceInactivite } from '../access/ecrans';
 import { calculerLibelleAppareil } from '../host';
 import { NOM_PRODUIT, type ProfilOrganisation } from '../records';
 import { EnteteCourte } from './shell/EnteteCourte';
@@ -20,11 +13,11 @@ import {
   basculerTheme,
   lireReglagesFormulaire,
   lireTheme,
-  useDetectionClavier,
-  useDispositionTelephone,
   type ReglagesFormulaire,
   type Theme,
 } from './theme';
+import { oublierEtatsConserves, useDetectionClavier, useDispositionTelephone } from '../ui';
+import { useCoquille } from './shell/useCoquille';
 
 /** Root: decides between loading, owner set-up, PIN lock and the workspace. */
 export function App() {
@@ -55,6 +48,9 @@ export function App() {
   // while locked, the computer-wide values apply.
   const ouvert = etat && etat.compte && !etat.verrouille ? etat.compte : null;
   const idOuvert = ouvert?.id ?? null;
+  // Held here, above the lock screen, so that a lock keeps the history and training mode.
+  const coquille = useCoquille(etat?.compte ?? null, false, !!ouvert);
+  const { accueilApresDeverrouillage, effacerHistorique, fermerTiroirs } = coquille.nav;
 
   useEffect(() => {
     const t = lireTheme(idOuvert);
@@ -78,15 +74,27 @@ export function App() {
     [telephone, idOuvert],
   );
 
-  const ouvrirSession = useCallback((compte: Compte, comptes?: Compte[]) => {
-    ecrireSession(compte.id);
-    setEtat((e) => e && { ...e, comptes: comptes ?? e.comptes, compte, verrouille: false, raison: '' });
-  }, []);
+  const ouvrirSession = useCallback(
+    (compte: Compte, comptes?: Compte[]) => {
+      ecrireSession(compte.id);
+      // Another account must not walk back through screens it may not open.
+      if (etat?.compte && etat.compte.id !== compte.id) effacerHistorique();
+      setEtat((e) => e && { ...e, comptes: comptes ?? e.comptes, compte, verrouille: false, raison: '' });
+      accueilApresDeverrouillage();
+    },
+    [etat?.compte, effacerHistorique, accueilApresDeverrouillage],
+  );
 
-  const verrouiller = useCallback((raison: string) => {
-    ecrireSession(null);
-    setEtat((e) => e && { ...e, verrouille: true, raison });
-  }, []);
+  const verrouiller = useCallback(
+    (raison: string) => {
+      ecrireSession(null);
+      // Unsaved input does not survive a lock; the shell's own state does.
+      oublierEtatsConserves(PREFIXE_SAISIE_EQUIPE);
+      fermerTiroirs();
+      setEtat((e) => e && { ...e, verrouille: true, raison });
+    },
+    [fermerTiroirs],
+  );
 
   useSurveillanceInactivite(!!ouvert, idOuvert ?? '', verrouiller);
 
@@ -129,8 +137,8 @@ export function App() {
   }
   return (
     <EspaceTravail
+      coquille={coquille}
       compte={etat.compte}
-      comptes={etat.comptes}
       profil={etat.profil}
       invitations={etat.invitations}
       theme={theme}

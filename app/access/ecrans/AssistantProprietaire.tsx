@@ -8,7 +8,7 @@ import {
   paysParCode,
   type ProfilOrganisation,
 } from '../../records';
-import { ecrireCle, lireCle, retirerCle, stockageLocal } from '../../workspace/theme';
+import { ecrireCle, lireCle, retirerCle, stockageLocal, useActionOccupee } from '../../ui';
 import { ecrireBrouillon, lireBrouillon, profilDeAssistant, verifierAssistant, type BrouillonAssistant } from '../assistant';
 import { filtrerPin } from '../comptes';
 
@@ -23,7 +23,7 @@ export function AssistantProprietaire({
   );
   const [pin, setPin] = useState('');
   const [erreur, setErreur] = useState('');
-  const [occupe, setOccupe] = useState(false);
+  const { occupe, executer } = useActionOccupee();
   const [modifie, setModifie] = useState(false);
 
   useEffect(() => {
@@ -45,14 +45,14 @@ export function AssistantProprietaire({
       return;
     }
     setErreur('');
-    setOccupe(true);
-    try {
-      await onCreer(brouillon.identifiant.trim(), pin, profilDeAssistant(brouillon, paysParCode(brouillon.paysCode)));
-      retirerCle(stockageLocal(), CLE_LOCALE_ASSISTANT_DRAFT);
-    } catch (err) {
-      setErreur(err instanceof Error && err.message ? err.message : "La création du compte n'a pas abouti.");
-      setOccupe(false);
-    }
+    await executer(async () => {
+      try {
+        await onCreer(brouillon.identifiant.trim(), pin, profilDeAssistant(brouillon, paysParCode(brouillon.paysCode)));
+        retirerCle(stockageLocal(), CLE_LOCALE_ASSISTANT_DRAFT);
+      } catch (err) {
+        setErreur(err instanceof Error && err.message ? err.message : "La création du compte n'a pas abouti.");
+      }
+    });
   };
 
   return (

@@ -1,5 +1,5 @@
 import { NOM_PRODUIT } from '../../records';
-import { Icone } from '../../workspace/commun';
+import { Icone } from '../../ui';
 import { messageInvitation, type Invitation } from '../invitations';
 import { copierTexte } from './presse-papiers';
 

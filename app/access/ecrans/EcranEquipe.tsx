@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react';
 
 import { ouvrirWhatsApp } from '../../host';
 import { paysParCode, type ProfilOrganisation } from '../../records';
-import { CarteMessage } from '../../workspace/commun';
+import { CarteMessage, useActionOccupee, useEtatConserve } from '../../ui';
 import type { Compte } from '../comptes';
 import type { Invitation } from '../invitations';
 import { basculerAcces, chargerComptes, inviterCompte, type ResultatEquipe } from '../operations';
@@ -10,6 +10,11 @@ import { BlocInvitation } from './BlocInvitation';
 import { FormulaireCollaborateur } from './FormulaireCollaborateur';
 import { TableComptes } from './TableComptes';
 import { VerificationCode } from './VerificationCode';
+
+const CLE_INVITATION_COURANTE = 'equipe:invitation';
+const CLE_NOM_WIFI = 'equipe:nom-wifi';
+/** Typed input of the collaborator form: forgotten on a lock, like any unsaved input. */
+export const PREFIXE_SAISIE_EQUIPE = 'equipe:saisie';
 
 /** Where invitation links point while LAN sharing is off: this page's own origin. */
 function adresseBase(): string {
@@ -25,9 +30,10 @@ export function EcranEquipe(p: {
 }) {
   const [comptes, setComptes] = useState<Compte[]>([]);
   const [message, setMessage] = useState('');
-  const [courante, setCourante] = useState<Invitation | null>(null);
-  const [nomWifi, setNomWifi] = useState('Wi-Fi Équipe');
-  const [occupe, setOccupe] = useState(false);
+  // The invitation just made and the Wi-Fi name stay when the owner leaves the screen and comes back.
+  const [courante, setCourante] = useEtatConserve<Invitation | null>(CLE_INVITATION_COURANTE, null);
+  const [nomWifi, setNomWifi] = useEtatConserve(CLE_NOM_WIFI, 'Wi-Fi Équipe');
+  const { occupe, executer: occuper } = useActionOccupee();
 
   useEffect(() => {
     chargerComptes().then(
@@ -50,19 +56,17 @@ export function EcranEquipe(p: {
     if (r.invitation) setCourante(r.invitation);
   };
 
-  const executer = async (action: () => Promise<ResultatEquipe | null>): Promise<boolean> => {
-    setOccupe(true);
-    try {
-      const r = await action();
-      appliquer(r);
-      return !!r?.ok;
-    } catch {
-      setMessage("L'opération n'a pas abouti. Réessayez.");
-      return false;
-    } finally {
-      setOccupe(false);
-    }
-  };
+  const executer = async (action: () => Promise<ResultatEquipe | null>): Promise<boolean> =>
+    (await occuper(async () => {
+      try {
+        const r = await action();
+        appliquer(r);
+        return !!r?.ok;
+      } catch {
+        setMessage("L'opération n'a pas abouti. Réessayez.");
+        return false;
+      }
+    })) ?? false;
 
   const auteur = p.compte.identifiant || 'proprietaire';
   return (
@@ -75,6 +79,7 @@ export function EcranEquipe(p: {
         <h2>Créer un collaborateur &amp; générer son invitation (15 min)</h2>
         <FormulaireCollaborateur
           occupe={occupe}
+          cleSaisie={PREFIXE_SAISIE_EQUIPE}
           telephoneInitial={paysParCode(p.profil.paysCode).indicatif + ' '}
           nomWifi={nomWifi}
           onNomWifi={setNomWifi}

@@ -1,8 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, useState, type FormEvent } from 'react';
 
 import { NOM_PRODUIT } from '../../records';
-import { Icone } from '../../workspace/commun';
-import { ajusterTitre, BORNES_VERROU, titreDepuisElement } from '../../workspace/theme';
+import { ajusterTitre, BORNES_VERROU, Icone, titreDepuisElement, useActionOccupee } from '../../ui';
 import { filtrerPin, type Compte } from '../comptes';
 import { verifierDeverrouillage } from '../operations';
 import { comptesActifs, identifiantInitial, RAISON_DEFAUT, statutPin } from '../verrou';
@@ -20,7 +19,7 @@ export function EcranVerrou({
   const [identifiant, setIdentifiant] = useState(() => identifiantInitial(comptes));
   const [pin, setPin] = useState('');
   const [erreur, setErreur] = useState('');
-  const [enCours, setEnCours] = useState(false);
+  const { occupe: enCours, executer } = useActionOccupee();
   const titre = useRef<HTMLHeadingElement>(null);
   const champPin = useRef<HTMLInputElement>(null);
 
@@ -37,22 +36,20 @@ export function EcranVerrou({
 
   const deverrouiller = async (e?: FormEvent) => {
     e?.preventDefault();
-    if (enCours) return;
-    setEnCours(true);
-    try {
-      const r = await verifierDeverrouillage(comptes, identifiant, pin);
-      if (r.ok) {
-        setErreur('');
-        onOuvrir(r.compte);
-        return;
+    await executer(async () => {
+      try {
+        const r = await verifierDeverrouillage(comptes, identifiant, pin);
+        if (r.ok) {
+          setErreur('');
+          onOuvrir(r.compte);
+          return;
+        }
+        setErreur(r.message);
+        if (r.viderPin) setPin('');
+      } catch {
+        setErreur('Vérification impossible sur cet appareil. Veuillez réessayer.');
       }
-      setErreur(r.message);
-      if (r.viderPin) setPin('');
-    } catch {
-      setErreur('Vérification impossible sur cet appareil. Veuillez réessayer.');
-    } finally {
-      setEnCours(false);
-    }
+    });
   };
 
   const n = pin.length;

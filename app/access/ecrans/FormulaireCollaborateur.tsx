@@ -1,5 +1,6 @@
-import { useState, type FormEvent } from 'react';
+import type { FormEvent } from 'react';
 
+import { useEtatConserve } from '../../ui';
 import { filtrerPin, type SaisieCollaborateur } from '../comptes';
 import type { Invitation } from '../invitations';
 import { creerCollaborateur, type ResultatEquipe } from '../operations';
@@ -7,6 +8,7 @@ import { ROLES_COLLABORATEUR, type Role } from '../roles';
 
 export function FormulaireCollaborateur(p: {
   occupe: boolean;
+  cleSaisie: string;
   telephoneInitial: string;
   nomWifi: string;
   onNomWifi: (v: string) => void;
@@ -15,14 +17,14 @@ export function FormulaireCollaborateur(p: {
   auteur: string;
   executer: (action: () => Promise<ResultatEquipe | null>) => Promise<boolean>;
 }) {
-  const [saisie, setSaisie] = useState<SaisieCollaborateur>({
+  const [saisie, setSaisie] = useEtatConserve<SaisieCollaborateur>(p.cleSaisie, () => ({
     nomComplet: '',
     identifiant: '',
     motDePasse: '',
     pin: '',
     role: 'operateur',
     telephone: p.telephoneInitial,
-  });
+  }));
   const maj = (champ: keyof SaisieCollaborateur, valeur: string) => setSaisie((s) => ({ ...s, [champ]: valeur }));
 
   const soumettre = async (e: FormEvent) => {

@@ -1,4 +1,4 @@
-import { Badge } from '../../workspace/commun';
+import { Badge } from '../../ui';
 import type { Compte } from '../comptes';
 import { libelleRole } from '../roles';
 

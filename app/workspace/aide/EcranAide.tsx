@@ -1,7 +1,7 @@
 import { useState } from 'react';
 
 import { EDITEUR, NOM_PRODUIT, type DescripteurModule } from '../../records';
-import { Icone } from '../commun';
+import { Icone } from '../../ui';
 import { champsAGuider, nomDocument } from './guide';
 
 export function EcranAide(p: {

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 
 import { lireJournalRecent, verifierJournal, type EntreeJournal } from '../../records';
-import { CarteMessage } from '../commun';
+import { CarteMessage } from '../../ui';
 import { empreinteCourte, horodatageAffiche, texteVerification } from './format';
 
 /** The 80 newest entries, loaded once per visit, and the whole-chain check. */

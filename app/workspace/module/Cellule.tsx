@@ -1,6 +1,6 @@
 import type { DescripteurChamp } from '../../records';
 import { formaterMontant } from '../../records';
-import { Badge } from '../commun';
+import { Badge } from '../../ui';
 import { couleurBadge, estMontantLike } from './liste';
 
 /** A record value as lists and the detail show it. */

@@ -1,4 +1,4 @@
-import { Dialogue } from '../commun';
+import { Dialogue } from '../../ui';
 
 export function DialogueSuppression({ libelle, onAnnuler, onConfirmer }: {
   libelle: string;

@@ -2,8 +2,8 @@
 import { startTransition, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import type { DescripteurModule, FicheModule, ProfilOrganisation, ValeursFiche } from '../../records';
 import type { Droits } from '../../access';
-import { CarteMessage } from '../commun';
-import { useDispositionTelephone } from '../theme';
+import { CarteMessage } from '../../ui';
+import { useDispositionTelephone, useRetourEcran } from '../../ui';
 import { BarreContextuelle } from './BarreContextuelle';
 import { ecrireContexte, lireContexte } from './contexte';
 import { useFichesModule, type TablesExternes } from './donnees';
@@ -37,6 +37,8 @@ export interface ProprietesEcranModule {
   devise: string;
   structure: ProfilOrganisation;
   modeFormation: boolean;
+  /** Changes when the shell asks for the list again (the module chosen while already shown). */
+  demandeListe?: number;
   tablesExternes?: TablesExternes;
   onMutationExterne?: OnMutationExterne;
   onDirtyChange?: (sale: boolean) => void;
@@ -118,6 +120,15 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   useEffect(() => {
     onVueChange?.(vue);
   }, [vue, onVueChange]);
+
+  const demandeListe = useRef(props.demandeListe);
+  useEffect(() => {
+    if (demandeListe.current === props.demandeListe) return;
+    demandeListe.current = props.demandeListe;
+    setFeuille(null);
+    setSuppression(null);
+    afficherListe();
+  }, [props.demandeListe]);
 
   // Fresh snapshot copies replace the record shown in the detail.
   useEffect(() => {
@@ -224,21 +235,14 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   };
 
   // Back: the innermost open thing closes first; the shell's history gets the rest.
-  const etatRetour = useRef({ quitterOuvert, suppression, feuille, vue, retourListe });
-  etatRetour.current = { quitterOuvert, suppression, feuille, vue, retourListe };
-  useEffect(() => {
-    const surRetour = (e: Event) => {
-      const s = etatRetour.current;
-      if (s.quitterOuvert) setQuitterOuvert(false);
-      else if (s.suppression) setSuppression(null);
-      else if (s.feuille) setFeuille(null);
-      else if (s.vue !== 'liste') s.retourListe();
-      else return;
-      e.preventDefault();
-    };
-    window.addEventListener('talven-back-module', surRetour);
-    return () => window.removeEventListener('talven-back-module', surRetour);
-  }, []);
+  useRetourEcran(() => {
+    if (quitterOuvert) setQuitterOuvert(false);
+    else if (suppression) setSuppression(null);
+    else if (feuille) setFeuille(null);
+    else if (vue !== 'liste') retourListe();
+    else return false;
+    return true;
+  });
 
   const cocher = useCallback((id: string) => {
     setSelection((s) => (s.includes(id) ? s.filter((x) => x !== id) : [...s, id]));

@@ -1,10 +1,9 @@
 // Desktop list: checkbox, the first six list columns, actions kept at the
 // right edge. Only the rows in view are mounted.
-import { memo, useMemo, useRef } from 'react';
+import { memo, useMemo } from 'react';
 import type { DescripteurChamp, FicheModule } from '../../records';
-import { Badge, Icone } from '../commun';
+import { Badge, CorpsFenetre, Icone } from '../../ui';
 import { ValeurChamp } from './Cellule';
-import { useFenetrage } from './fenetrage';
 import type { ProprietesTableCommunes } from './proprietesTable';
 import { estMontantLike } from './liste';
 
@@ -63,8 +62,6 @@ const Ligne = memo(function Ligne({ fiche, colonnes, devise, coche, peutEcrire, 
 });
 
 export function TableBureau(p: ProprietesTable) {
-  const corps = useRef<HTMLTableSectionElement>(null);
-  const { debut, fin } = useFenetrage(corps, p.fiches.length, HAUTEUR_LIGNE_BUREAU);
   const colonnes = useMemo(
     () =>
       p.module.colonnes
@@ -110,13 +107,11 @@ export function TableBureau(p: ProprietesTable) {
             <th className="talven-col-actions">Actions</th>
           </tr>
         </thead>
-        <tbody ref={corps}>
-          {debut > 0 && (
-            <tr aria-hidden="true" className="talven-espaceur" style={{ height: debut * HAUTEUR_LIGNE_BUREAU }}>
-              <td colSpan={nbColonnes} />
-            </tr>
-          )}
-          {p.fiches.slice(debut, fin).map((f) => (
+        <CorpsFenetre
+          elements={p.fiches}
+          hauteurLigne={HAUTEUR_LIGNE_BUREAU}
+          nbColonnes={nbColonnes}
+          rendreLigne={(f) => (
             <Ligne
               key={f.id}
               fiche={f}
@@ -129,13 +124,8 @@ export function TableBureau(p: ProprietesTable) {
               onOuvrir={p.onOuvrir}
               onModifier={p.onModifier}
             />
-          ))}
-          {fin < p.fiches.length && (
-            <tr aria-hidden="true" className="talven-espaceur" style={{ height: (p.fiches.length - fin) * HAUTEUR_LIGNE_BUREAU }}>
-              <td colSpan={nbColonnes} />
-            </tr>
           )}
-        </tbody>
+        />
       </table>
     </div>
   );

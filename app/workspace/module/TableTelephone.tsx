@@ -1,11 +1,10 @@
 // Phone list: short columns, a "⋮" action button per row, the totals row.
-import { memo, useMemo, useRef } from 'react';
+import { memo, useMemo } from 'react';
 import type { DescripteurModule, FicheModule } from '../../records';
 import { formaterMontant } from '../../records';
-import { Badge } from '../commun';
+import { Badge, CorpsFenetre } from '../../ui';
 import { ValeurChamp } from './Cellule';
 import { colonnesTelephone, totauxTelephone, type ColonneTelephone } from './colonnesTelephone';
-import { useFenetrage } from './fenetrage';
 import type { ProprietesTableCommunes } from './proprietesTable';
 import { libelleFiche } from './liste';
 
@@ -65,10 +64,8 @@ const Ligne = memo(function Ligne({ fiche, module, colonnes, devise, coche, onCo
 });
 
 export function TableTelephone(p: ProprietesTable) {
-  const corps = useRef<HTMLTableSectionElement>(null);
   const colonnes = useMemo(() => colonnesTelephone(p.module), [p.module]);
   const totaux = useMemo(() => totauxTelephone(colonnes, p.fiches), [colonnes, p.fiches]);
-  const { debut, fin } = useFenetrage(corps, p.fiches.length, HAUTEUR_LIGNE_TELEPHONE);
   const nb = colonnes.length + 2;
   // Amounts with their currency are the widest cells: they get a larger share.
   const poidsTotal = colonnes.reduce((s, c) => s + (c.monetaire ? 1.3 : 1), 0);
@@ -98,13 +95,11 @@ export function TableTelephone(p: ProprietesTable) {
             <th className="talven-col-menu">⋮</th>
           </tr>
         </thead>
-        <tbody ref={corps}>
-          {debut > 0 && (
-            <tr aria-hidden="true" className="talven-espaceur" style={{ height: debut * HAUTEUR_LIGNE_TELEPHONE }}>
-              <td colSpan={nb} />
-            </tr>
-          )}
-          {p.fiches.slice(debut, fin).map((f) => (
+        <CorpsFenetre
+          elements={p.fiches}
+          hauteurLigne={HAUTEUR_LIGNE_TELEPHONE}
+          nbColonnes={nb}
+          rendreLigne={(f) => (
             <Ligne
               key={f.id}
               fiche={f}
@@ -116,13 +111,8 @@ export function TableTelephone(p: ProprietesTable) {
               onOuvrir={p.onOuvrir}
               onActions={p.onActions}
             />
-          ))}
-          {fin < p.fiches.length && (
-            <tr aria-hidden="true" className="talven-espaceur" style={{ height: (p.fiches.length - fin) * HAUTEUR_LIGNE_TELEPHONE }}>
-              <td colSpan={nb} />
-            </tr>
           )}
-        </tbody>
+        />
         {totaux && (
           <tfoot>
             <tr className="talven-ligne-totaux" data-testid={'ligne-totaux-' + p.module.id}>

@@ -1,6 +1,6 @@
 // Read-only record detail with its actions.
 import type { DescripteurModule, FicheModule } from '../../records';
-import { Badge } from '../commun';
+import { Badge } from '../../ui';
 import { decrireLibelle } from '../disposition';
 import { ValeurChamp } from './Cellule';
 import { champStatut, couleurBadge } from './liste';

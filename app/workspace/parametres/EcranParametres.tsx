@@ -2,7 +2,7 @@ import { useState } from 'react';
 
 import type { Compte } from '../../access';
 import { PAYS, appliquerPays, effacerExemples, genererExemples, libellePays, type ProfilOrganisation } from '../../records';
-import { CarteMessage } from '../commun';
+import { CarteMessage } from '../../ui';
 import type { ReglagesFormulaire } from '../theme';
 import { AffichageFormulaires } from './AffichageFormulaires';
 import { SectionVisuels } from './SectionVisuels';

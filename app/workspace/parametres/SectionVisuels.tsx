@@ -1,7 +1,7 @@
 import type { ChangeEvent } from 'react';
 
 import type { ProfilOrganisation } from '../../records';
-import { Icone } from '../commun';
+import { Icone } from '../../ui';
 import { MESSAGE_IMAGE_ILLISIBLE, MESSAGE_MANUSCRIT, MESSAGE_VISUEL_IMPORTE, VISUELS, auManuscrit, avecVisuel, lireImage, type Visuel } from './profil';
 
 export function SectionVisuels(p: {

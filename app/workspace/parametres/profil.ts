@@ -1,6 +1,6 @@
 // Saving the organisation profile: store it whole, then journal it.
 
-import { CLE_PARAMETRE_STRUCTURE, ajouterJournal, ecrireParametre, type ProfilOrganisation } from '../../records';
+import { sauverProfilOrganisation, type ProfilOrganisation } from '../../records';
 
 export const MESSAGE_PROFIL_DEFAUT = 'Identité et préférences documentaires enregistrées.';
 export const MESSAGE_VISUEL_IMPORTE = 'Visuel importé et activé pour vos documents A4.';
@@ -29,8 +29,7 @@ export function auManuscrit(profil: ProfilOrganisation): ProfilOrganisation {
 /** Returns false when the store refused; the session keeps the profile either way. */
 export async function enregistrerProfil(profil: ProfilOrganisation, auteur: string): Promise<boolean> {
   try {
-    await ecrireParametre(CLE_PARAMETRE_STRUCTURE, profil);
-    await ajouterJournal(auteur || 'proprietaire', 'MAJ_PARAMETRES', 'structure', profil.nomOrganisme);
+    await sauverProfilOrganisation(profil, auteur || 'proprietaire');
     return true;
   } catch {
     return false;

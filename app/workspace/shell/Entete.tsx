@@ -1,8 +1,9 @@
 import { useLayoutEffect, useRef } from 'react';
 
 import { NOM_PRODUIT } from '../../records';
-import { Icone } from '../commun';
-import { ajusterTitre, libererTitre, titreDepuisElement, type Theme } from '../theme';
+import { Icone } from '../../ui';
+import { ajusterTitre, libererTitre, titreDepuisElement } from '../../ui';
+import type { Theme } from '../theme';
 import type { CleEcran } from './registre';
 
 export function Entete(props: {

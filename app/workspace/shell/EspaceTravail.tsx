@@ -1,69 +1,26 @@
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useState } from 'react';
 
-import { EcranEquipe, droitsDuRole, type Compte, type Invitation } from '../../access';
-import { MODULES, compterFichesHorsFormation, genererExemples, moduleParId, type ProfilOrganisation } from '../../records';
-import { EcranAide, EcranAPropos } from '../aide';
-import { Dialogue } from '../commun';
-import { EcranJournal } from '../journal';
-import { EcranModule } from '../module';
-import { EcranParametres } from '../parametres';
-import { useLargeur, type ReglagesFormulaire, type Theme } from '../theme';
+import { Dialogue, useLargeur } from '../../ui';
+import type { Theme } from '../theme';
 import { Entete } from './Entete';
+import { ECRANS, type ContexteEcran } from './ecrans';
+import { ecranAutorise } from './navigation';
 import { BarreBas, BarreContexte, BarreLaterale, TiroirModules, TiroirPlus } from './Navigations';
-import { TableauDeBord } from './TableauDeBord';
-import { REGISTRE_ECRANS, type CleEcran } from './registre';
-import { useNavigation } from './useNavigation';
+import { REGISTRE_ECRANS } from './registre';
 
-export interface PropsEspaceTravail {
-  compte: Compte;
-  comptes: Compte[];
-  profil: ProfilOrganisation;
-  invitations: Invitation[];
+export interface PropsEspaceTravail extends ContexteEcran {
   theme: Theme;
-  reglages: ReglagesFormulaire;
-  telephone: boolean;
-  appareilCourt: string;
-  /** Always false until the collaborator client exists; the owner-only screens key off it. */
-  modeCollaborateur: boolean;
   onBasculerTheme: () => void;
-  onReglages: (r: ReglagesFormulaire) => void;
-  onProfil: (p: ProfilOrganisation) => void;
-  onComptes: (c: Compte[]) => void;
-  onInvitations: (i: Invitation[]) => void;
   onVerrouiller: () => void;
 }
 
+/** Header, navigation surfaces and the current screen, drawn from the registry. */
 export function EspaceTravail(p: PropsEspaceTravail) {
-  const droits = useMemo(() => droitsDuRole(p.compte.role), [p.compte.role]);
+  const { coquille } = p;
+  const { nav, droits, modeFormation } = coquille;
   const largeur = useLargeur();
-  const [compteurs, setCompteurs] = useState<Record<string, number>>({});
   const [barreRepliee, setBarreRepliee] = useState(false);
-  const [modeFormation, setModeFormation] = useState(false);
-  // Reloaded on each visit of the screen, as the journal and Équipe screens expect.
-  const [visite, setVisite] = useState(0);
-
-  const recompter = useCallback(async () => {
-    try {
-      setCompteurs(await compterFichesHorsFormation());
-    } catch {
-      /* counts stay as they were; the module screens report their own read errors */
-    }
-  }, []);
-
-  useEffect(() => {
-    void recompter();
-  }, [recompter]);
-
-  const surArrivee = useCallback(
-    (ecran: CleEcran) => {
-      if (ecran === 'accueil') void recompter();
-      setVisite((v) => v + 1);
-    },
-    [recompter],
-  );
-  const nav = useNavigation(droits, p.modeCollaborateur, surArrivee);
   const entree = REGISTRE_ECRANS[nav.ecran];
-  const module = moduleParId(nav.moduleId);
 
   const verrouiller = () => {
     nav.fermerTiroirs();
@@ -86,7 +43,7 @@ export function EspaceTravail(p: PropsEspaceTravail) {
       {modeFormation && (
         <div className="talven-banner-formation">
           <span>Mode formation — Données fictives isolées</span>
-          <button type="button" className="talven-btn" onClick={() => setModeFormation(false)}>
+          <button type="button" className="talven-btn" onClick={() => coquille.setModeFormation(false)}>
             Revenir au mode opérationnel
           </button>
         </div>
@@ -97,7 +54,7 @@ export function EspaceTravail(p: PropsEspaceTravail) {
         telephone={p.telephone}
         identifiant={p.compte.identifiant}
         modeCollaborateur={p.modeCollaborateur}
-        peutGererParametres={droits.peutGererParametres}
+        peutGererParametres={ecranAutorise('parametres', droits, p.modeCollaborateur)}
         barreLateraleRepliee={barreRepliee}
         onRetour={nav.retour}
         onMenu={nav.basculerTiroirModules}
@@ -118,71 +75,7 @@ export function EspaceTravail(p: PropsEspaceTravail) {
               onAccueil={() => nav.ouvrirEcran('accueil', true)}
             />
           )}
-          {nav.ecran === 'accueil' && (
-            <TableauDeBord
-              profil={p.profil}
-              compte={p.compte}
-              droits={droits}
-              compteurs={compteurs}
-              appareilCourt={p.appareilCourt}
-              modeCollaborateur={p.modeCollaborateur}
-              telephone={p.telephone}
-              onChargerExemples={async () => {
-                await genererExemples(p.compte.identifiant);
-                await recompter();
-              }}
-              onModule={nav.ouvrirModule}
-              onAide={() => nav.ouvrirEcran('aide')}
-            />
-          )}
-          {nav.ecran === 'module' && (
-            <EcranModule
-              config={module}
-              utilisateur={p.compte.identifiant}
-              role={droits}
-              devise={p.profil.devise}
-              structure={p.profil}
-              modeFormation={modeFormation}
-              onDirtyChange={nav.setSale}
-              onVueChange={nav.setSousVue}
-              onEntrainerFormulaire={(id) => {
-                setModeFormation(true);
-                nav.ouvrirModule(id);
-              }}
-              onDonneesModifiees={() => void recompter()}
-            />
-          )}
-          {nav.ecran === 'formation' && (
-            <section data-testid="ecran-formation">
-              <h1>Formation hors ligne</h1>
-            </section>
-          )}
-          {nav.ecran === 'aide' && (
-            <EcranAide modules={MODULES} onOuvrirModule={nav.ouvrirModule} onOuvrirFormation={() => nav.ouvrirEcran('formation')} />
-          )}
-          {nav.ecran === 'apropos' && <EcranAPropos />}
-          {nav.ecran === 'journal' && droits.peutVoirAudit && !p.modeCollaborateur && <EcranJournal key={visite} />}
-          {nav.ecran === 'equipe' && droits.peutGererEquipe && !p.modeCollaborateur && (
-            <EcranEquipe
-              key={visite}
-              compte={p.compte}
-              profil={p.profil}
-              invitations={p.invitations}
-              onComptes={p.onComptes}
-              onInvitations={p.onInvitations}
-            />
-          )}
-          {nav.ecran === 'parametres' && droits.peutGererParametres && !p.modeCollaborateur && (
-            <EcranParametres
-              compte={p.compte}
-              profil={p.profil}
-              reglages={p.reglages}
-              telephone={p.telephone}
-              onProfil={p.onProfil}
-              onReglages={p.onReglages}
-              onDonneesModifiees={recompter}
-            />
-          )}
+          {ecranAutorise(nav.ecran, droits, p.modeCollaborateur) && ECRANS[nav.ecran](p)}
         </main>
       </div>
       {nav.tiroirPlus && <TiroirPlus {...tiroirProps} />}

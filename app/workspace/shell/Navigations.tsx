@@ -1,7 +1,8 @@
 import type { Droits } from '../../access';
 import { MODULES } from '../../records';
-import { Icone } from '../commun';
-import type { Largeur, Theme } from '../theme';
+import { Icone } from '../../ui';
+import type { Largeur } from '../../ui';
+import type { Theme } from '../theme';
 import { entreesAdministration } from './menus';
 import type { CleEcran } from './registre';
 

@@ -2,13 +2,14 @@ import { useState } from 'react';
 
 import { libelleRole, type Compte, type Droits } from '../../access';
 import { MODULES, paysParCode, type ProfilOrganisation } from '../../records';
-import { Badge, CarteMessage, Icone } from '../commun';
+import { Badge, CarteMessage, Icone, useActionOccupee } from '../../ui';
 
 export function TableauDeBord(p: {
   profil: ProfilOrganisation;
   compte: Compte;
   droits: Droits;
-  compteurs: Record<string, number>;
+  /** null until the first count has arrived. */
+  compteurs: Record<string, number> | null;
   appareilCourt: string;
   modeCollaborateur: boolean;
   telephone: boolean;
@@ -16,23 +17,22 @@ export function TableauDeBord(p: {
   onModule: (id: string) => void;
   onAide: () => void;
 }) {
-  const [occupe, setOccupe] = useState(false);
+  const { occupe, executer } = useActionOccupee();
   const [erreur, setErreur] = useState('');
-  const total = MODULES.reduce((s, m) => s + (p.compteurs[m.id] ?? 0), 0);
+  const connus = p.compteurs !== null;
+  const total = MODULES.reduce((s, m) => s + (p.compteurs?.[m.id] ?? 0), 0);
   const pays = paysParCode(p.profil.paysCode).nom;
   const role = libelleRole(p.compte.role);
 
-  const charger = async () => {
-    setOccupe(true);
-    try {
-      await p.onChargerExemples();
-      setErreur('');
-    } catch {
-      setErreur("Les exemples n'ont pas pu être chargés. Réessayez.");
-    } finally {
-      setOccupe(false);
-    }
-  };
+  const charger = () =>
+    executer(async () => {
+      try {
+        await p.onChargerExemples();
+        setErreur('');
+      } catch {
+        setErreur("Les exemples n'ont pas pu être chargés. Réessayez.");
+      }
+    });
 
   return (
     <section className="talven-accueil" data-testid="accueil">
@@ -53,7 +53,7 @@ export function TableauDeBord(p: {
           )}
         </div>
         <div className="talven-actions">
-          {total === 0 && !p.modeCollaborateur && p.droits.peutEcrire && (
+          {connus && total === 0 && !p.modeCollaborateur && p.droits.peutEcrire && (
             <button type="button" className="talven-btn talven-btn-primaire" data-testid="charger-exemples-accueil" disabled={occupe} onClick={charger}>
               <Icone nom="ajouter" />
               {occupe ? 'Chargement…' : 'Charger des exemples (5 modules)'}
@@ -70,7 +70,7 @@ export function TableauDeBord(p: {
         <div className="talven-kpi">
           <span className="talven-kpi-libelle">Total enregistrements</span>
           <strong className="talven-kpi-valeur" data-testid="kpi-total-fiches">
-            {total}
+            {connus ? total : '…'}
           </strong>
         </div>
         <div className="talven-kpi">
@@ -90,7 +90,7 @@ export function TableauDeBord(p: {
               <Icone nom={m.icone} taille={22} />
             </span>
             <span className="talven-acces-nom">{p.telephone ? m.nomCourt : m.nom}</span>
-            <Badge couleur="gris">{p.compteurs[m.id] ?? 0}</Badge>
+            <Badge couleur="gris">{p.compteurs?.[m.id] ?? 0}</Badge>
           </button>
         ))}
       </div>

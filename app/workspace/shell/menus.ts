@@ -2,6 +2,7 @@
 // wording, filtered by the session's rights.
 
 import type { Droits } from '../../access';
+import { ecranAutorise } from './navigation';
 import type { CleEcran } from './registre';
 
 export type Surface = 'tiroirModules' | 'tiroirPlus' | 'barreLaterale';
@@ -11,8 +12,6 @@ export interface EntreeMenu {
   icone: string;
   testId: string;
   libelle: Record<Surface, string>;
-  /** The right that opens it; such entries never show in collaborator mode. */
-  droit?: keyof Droits;
 }
 
 const ENTREES: readonly EntreeMenu[] = [
@@ -20,21 +19,18 @@ const ENTREES: readonly EntreeMenu[] = [
     ecran: 'parametres',
     icone: 'parametres',
     testId: 'drawer-parametres',
-    droit: 'peutGererParametres',
     libelle: { tiroirModules: 'Paramètres', tiroirPlus: 'Paramètres', barreLaterale: '' },
   },
   {
     ecran: 'equipe',
     icone: 'equipe',
     testId: 'nav-equipe',
-    droit: 'peutGererEquipe',
     libelle: { tiroirModules: 'Équipe & Wi-Fi', tiroirPlus: 'Équipe & Wi-Fi', barreLaterale: 'Équipe' },
   },
   {
     ecran: 'journal',
     icone: 'journal',
     testId: 'nav-journal',
-    droit: 'peutVoirAudit',
     libelle: { tiroirModules: 'Journal SHA-256', tiroirPlus: 'Audit SHA-256', barreLaterale: 'Audit' },
   },
   {
@@ -59,6 +55,6 @@ const ENTREES: readonly EntreeMenu[] = [
 
 export function entreesAdministration(surface: Surface, droits: Droits, modeCollaborateur: boolean): { entree: EntreeMenu; libelle: string }[] {
   return ENTREES.filter((e) => e.libelle[surface] !== '')
-    .filter((e) => !e.droit || (!modeCollaborateur && droits[e.droit]))
+    .filter((e) => ecranAutorise(e.ecran, droits, modeCollaborateur))
     .map((entree) => ({ entree, libelle: entree.libelle[surface] }));
 }

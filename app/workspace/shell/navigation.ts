@@ -1,7 +1,7 @@
 // Navigation history, permission gate and back resolution, without React.
 
 import type { Droits } from '../../access';
-import type { CleEcran } from './registre';
+import { REGISTRE_ECRANS, type CleEcran } from './registre';
 
 export interface EntreeHistorique {
   ecran: CleEcran;
@@ -31,10 +31,8 @@ export function pousserHistorique(
 
 /** Silent refusal of the three owner screens without their right, and always for collaborators. */
 export function ecranAutorise(ecran: CleEcran, droits: Droits, modeCollaborateur: boolean): boolean {
-  if (ecran === 'equipe') return !modeCollaborateur && droits.peutGererEquipe;
-  if (ecran === 'journal') return !modeCollaborateur && droits.peutVoirAudit;
-  if (ecran === 'parametres') return !modeCollaborateur && droits.peutGererParametres;
-  return true;
+  const droit = REGISTRE_ECRANS[ecran].droit;
+  return !droit || (!modeCollaborateur && droits[droit] === true);
 }
 
 export interface EtatRetour {

@@ -1,5 +1,7 @@
 // Screen registry: one entry per screen key, fixed at build time. The shell
-// reads the title and the bar flags; the rest records the navigation contract.
+// reads the title, the bar flags and the right; the rest records the
+// navigation contract. What each screen mounts is in `ecrans.tsx`, keyed alike.
+import type { Droits } from '../../access';
 
 export type CleEcran = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'formation' | 'aide' | 'apropos';
 
@@ -19,6 +21,8 @@ export interface EntreeRegistre {
   afficherBarreContextuelle: boolean;
   afficherBarreInferieure: boolean;
   afficherBoutonAccueil: boolean;
+  /** The right that opens the screen; such screens are the owner's, never a collaborator's. */
+  droit?: keyof Droits;
 }
 
 function secondaire(
@@ -27,6 +31,7 @@ function secondaire(
   pointsEntree: readonly PointEntree[],
   comportementRetour: string,
   sorties: readonly string[] = ['precedent', 'accueil'],
+  droit?: keyof Droits,
 ): EntreeRegistre {
   return {
     ecran,
@@ -42,6 +47,7 @@ function secondaire(
     afficherBarreContextuelle: true,
     afficherBarreInferieure: false,
     afficherBoutonAccueil: true,
+    ...(droit ? { droit } : {}),
   };
 }
 
@@ -82,9 +88,11 @@ export const REGISTRE_ECRANS: Readonly<Record<CleEcran, EntreeRegistre>> = {
     'Paramètres',
     ['menu_modules', 'menu_plus', 'barre_superieure'],
     "Dépile l'historique réel sans perte de contexte",
+    undefined,
+    'peutGererParametres',
   ),
-  equipe: secondaire('equipe', 'Équipe & Wi-Fi local', ['menu_modules', 'menu_plus'], "Dépile l'historique réel"),
-  journal: secondaire('journal', "Journal d'audit SHA-256", ['menu_modules', 'menu_plus'], "Dépile l'historique réel"),
+  equipe: secondaire('equipe', 'Équipe & Wi-Fi local', ['menu_modules', 'menu_plus'], "Dépile l'historique réel", undefined, 'peutGererEquipe'),
+  journal: secondaire('journal', "Journal d'audit SHA-256", ['menu_modules', 'menu_plus'], "Dépile l'historique réel", undefined, 'peutVoirAudit'),
   formation: secondaire(
     'formation',
     'Formation hors ligne',

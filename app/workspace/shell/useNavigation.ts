@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 
 import type { Droits } from '../../access';
 import { MODULES } from '../../records';
+import { EVENEMENT_RETOUR, demanderRetour, fermerSurcouches, proposerRetourEcran, surcoucheOuverte } from '../../ui';
 import {
   emplacement,
   ecranAutorise,
@@ -21,7 +22,14 @@ export interface Navigation {
   tiroirModules: boolean;
   tiroirPlus: boolean;
   gardeOuverte: boolean;
+  /** Grows each time the module on screen is chosen again: it goes back to its list. */
+  demandeListe: number;
   ouvrirModule: (id: string) => void;
+  /** Makes a module current without the leave-form guard (its form input stays in its draft). */
+  rendreModuleCourant: (id: string) => void;
+  /** After an unlock: the dashboard, with the history kept. */
+  accueilApresDeverrouillage: () => void;
+  effacerHistorique: () => void;
   ouvrirEcran: (ecran: CleEcran, reinitialiser?: boolean) => void;
   retour: () => void;
   basculerTiroirModules: () => void;
@@ -44,9 +52,15 @@ function hautDePage() {
 /**
  * Current screen, module, history and drawers, with the leave-form guard and
  * the back resolution. `surArrivee` runs after landing on a screen (recounts,
- * reloads of the screen's data).
+ * reloads of the screen's data). The state outlives the workspace (it is held
+ * above the lock); `actif` is false while nothing of the workspace is shown.
  */
-export function useNavigation(droits: Droits, modeCollaborateur: boolean, surArrivee: (ecran: CleEcran) => void): Navigation {
+export function useNavigation(
+  droits: Droits,
+  modeCollaborateur: boolean,
+  surArrivee: (ecran: CleEcran) => void,
+  actif = true,
+): Navigation {
   const [ecran, setEcran] = useState<CleEcran>('accueil');
   const [moduleId, setModuleId] = useState(MODULES[0].id);
   const [historique, setHistorique] = useState<EntreeHistorique[]>([]);
@@ -55,6 +69,7 @@ export function useNavigation(droits: Droits, modeCollaborateur: boolean, surArr
   const [tiroirModules, setTiroirModules] = useState(false);
   const [tiroirPlus, setTiroirPlus] = useState(false);
   const [enAttente, setEnAttente] = useState<(() => void) | null>(null);
+  const [demandeListe, setDemandeListe] = useState(0);
 
   // The back listener and the guard read the latest state without re-subscribing.
   const etat = useRef({ ecran, moduleId, historique, sale, tiroirModules, tiroirPlus, enAttente, droits, modeCollaborateur });
@@ -77,21 +92,39 @@ export function useNavigation(droits: Droits, modeCollaborateur: boolean, surArr
     [fermerTiroirs],
   );
 
-  const ouvrirModule = useCallback(
+  const allerAuModule = useCallback(
     (id: string) => {
-      garder(() => {
-        const e = etat.current;
-        setHistorique((h) => pousserHistorique(h, emplacement(e.ecran, e.moduleId), { ecran: 'module', moduleId: id }));
-        setSale(false);
-        setSousVue('liste');
-        setModuleId(id);
-        setEcran('module');
-        fermerTiroirs();
-        hautDePage();
-      });
+      const e = etat.current;
+      if (e.ecran === 'module' && e.moduleId === id) setDemandeListe((n) => n + 1);
+      setHistorique((h) => pousserHistorique(h, emplacement(e.ecran, e.moduleId), { ecran: 'module', moduleId: id }));
+      setSale(false);
+      setSousVue('liste');
+      setModuleId(id);
+      setEcran('module');
+      fermerTiroirs();
+      hautDePage();
     },
-    [garder, fermerTiroirs],
+    [fermerTiroirs],
   );
+
+  const ouvrirModule = useCallback((id: string) => garder(() => allerAuModule(id)), [garder, allerAuModule]);
+
+  const rendreModuleCourant = useCallback(
+    (id: string) => {
+      setEnAttente(null);
+      allerAuModule(id);
+    },
+    [allerAuModule],
+  );
+
+  const accueilApresDeverrouillage = useCallback(() => {
+    setEnAttente(null);
+    setSale(false);
+    setSousVue('liste');
+    setEcran('accueil');
+    fermerTiroirs();
+    arrivee.current('accueil');
+  }, [fermerTiroirs]);
 
   const ouvrirEcran = useCallback(
     (cible: CleEcran, reinitialiser = false) => {
@@ -112,11 +145,12 @@ export function useNavigation(droits: Droits, modeCollaborateur: boolean, surArr
   );
 
   useEffect(() => {
+    if (!actif) return;
     const surRetour = () => {
       const e = etat.current;
       const action = resoudreRetour(
         {
-          calendrierOuvert: !!document.querySelector('.talven-cal-popover'),
+          calendrierOuvert: surcoucheOuverte(),
           gardeOuverte: e.enAttente !== null,
           sauvegardeOuverte: false,
           conflitsEnAttente: false,
@@ -124,11 +158,11 @@ export function useNavigation(droits: Droits, modeCollaborateur: boolean, surArr
           ecran: e.ecran,
           historique: e.historique,
         },
-        () => !window.dispatchEvent(new Event('talven-back-module', { cancelable: true })),
+        proposerRetourEcran,
       );
       switch (action.type) {
         case 'calendrier':
-          window.dispatchEvent(new Event('talven-back-cal'));
+          fermerSurcouches();
           break;
         case 'fermer-garde':
           setEnAttente(null);
@@ -148,9 +182,9 @@ export function useNavigation(droits: Droits, modeCollaborateur: boolean, surArr
           break;
       }
     };
-    window.addEventListener('talven-back', surRetour);
-    return () => window.removeEventListener('talven-back', surRetour);
-  }, [fermerTiroirs]);
+    window.addEventListener(EVENEMENT_RETOUR, surRetour);
+    return () => window.removeEventListener(EVENEMENT_RETOUR, surRetour);
+  }, [fermerTiroirs, actif]);
 
   return {
     ecran,
@@ -160,9 +194,13 @@ export function useNavigation(droits: Droits, modeCollaborateur: boolean, surArr
     tiroirModules,
     tiroirPlus,
     gardeOuverte: enAttente !== null,
+    demandeListe,
     ouvrirModule,
+    rendreModuleCourant,
+    accueilApresDeverrouillage,
+    effacerHistorique: useCallback(() => setHistorique([]), []),
     ouvrirEcran,
-    retour: () => window.dispatchEvent(new Event('talven-back')),
+    retour: demanderRetour,
     basculerTiroirModules: () => {
       setTiroirPlus(false);
       setTiroirModules((o) => !o);

@@ -1,5 +1,5 @@
 import { cleFormAffichage } from '../../records';
-import { ecrireCle, lireCle, stockageLocal, type StockageCle } from './stockage';
+import { ecrireCle, lireCle, stockageLocal, type StockageCle } from '../../ui';
 
 export interface ReglagesFormulaire {
   hauteurChampPx: number;

@@ -1,8 +1,3 @@
-// Theme, form display settings, phone layout and keyboard detection.
+// Theme and form display preferences, per computer and per account.
 export * from './theme';
 export * from './affichage';
-export * from './disposition';
-export * from './clavier';
-export type { StockageCle } from './stockage';
-export { stockageLocal, lireCle, ecrireCle, retirerCle } from './stockage';
-export * from './titre';

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
 
 import { lireReglagesFormulaire, enregistrerReglagesFormulaire } from './affichage';
-import { estTelephone } from './disposition';
-import { clavierOuvert } from './clavier';
-import type { StockageCle } from './stockage';
+import { estTelephone } from '../../ui';
+import { clavierOuvert } from '../../ui';
+import type { StockageCle } from '../../ui';
 import { enregistrerTheme, lireTheme } from './theme';
 
 function memoire(init: Record<string, string> = {}): StockageCle & { donnees: Record<string, string> } {

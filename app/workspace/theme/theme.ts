@@ -1,5 +1,5 @@
 import { cleTheme } from '../../records';
-import { ecrireCle, lireCle, stockageLocal, type StockageCle } from './stockage';
+import { ecrireCle, lireCle, stockageLocal, type StockageCle } from '../../ui';
 
 export type Theme = 'clair' | 'sombre';
 

@@ -1,7 +1,7 @@
 // Dual date field: typed JJ/MM/AAAA text with live checks, and a calendar.
 import { useEffect, useRef, useState, type CSSProperties } from 'react';
 import { analyserDate, dateDuJour, isoVersDate, masquerDate, segmentDate, validerDateEnCours } from '../../../records';
-import { Icone } from '../../commun';
+import { Icone, useFermerSurRetour } from '../../../ui';
 import { Calendrier } from './Calendrier';
 
 export interface ProprietesChampDate {
@@ -33,16 +33,14 @@ export function ChampDate(p: ProprietesChampDate) {
     const dehors = (e: MouseEvent | TouchEvent) => {
       if (bloc.current && !bloc.current.contains(e.target as Node)) setOuvert(false);
     };
-    const retour = () => setOuvert(false);
     document.addEventListener('mousedown', dehors);
     document.addEventListener('touchstart', dehors);
-    window.addEventListener('talven-back-cal', retour);
     return () => {
       document.removeEventListener('mousedown', dehors);
       document.removeEventListener('touchstart', dehors);
-      window.removeEventListener('talven-back-cal', retour);
     };
   }, [ouvert]);
+  useFermerSurRetour(ouvert, () => setOuvert(false));
 
   const changer = (brut: string) => {
     const masque = masquerDate(brut);

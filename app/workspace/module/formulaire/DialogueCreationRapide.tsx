@@ -2,7 +2,7 @@
 import { useMemo, useState } from 'react';
 import type { DescripteurModule, FicheModule, ValeursFiche } from '../../../records';
 import { valeursInitiales } from '../../../records';
-import { Dialogue } from '../../commun';
+import { Dialogue } from '../../../ui';
 import { decrireLibelle, placerChamps } from '../../disposition';
 import type { ResultatEcriture } from '../ecriture';
 import { ChampDate } from './ChampDate';

@@ -7,9 +7,19 @@ export interface StockageCle {
   removeItem(cle: string): void;
 }
 
+// Merely naming localStorage throws in some browsers when storage is blocked.
 export function stockageLocal(): StockageCle | null {
   try {
     return typeof localStorage === 'undefined' ? null : localStorage;
+  } catch {
+    return null;
+  }
+}
+
+/** The tab's own storage: the open session lives here, so a new window asks for the PIN. */
+export function stockageSession(): StockageCle | null {
+  try {
+    return typeof sessionStorage === 'undefined' ? null : sessionStorage;
   } catch {
     return null;
   }

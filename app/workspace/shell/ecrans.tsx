@@ -1,0 +1,92 @@
+// What each registry entry mounts in the main area. A new screen is one
+// entry here and one in the registry; its right is the registry's.
+import type { ReactNode } from 'react';
+
+import type { Compte, Invitation } from '../../access';
+import { EcranEquipe } from '../../access/ecrans';
+import { MODULES, genererExemples, moduleParId, type ProfilOrganisation } from '../../records';
+import { EcranAide, EcranAPropos } from '../aide';
+import { EcranJournal } from '../journal';
+import { EcranModule } from '../module';
+import { EcranParametres } from '../parametres';
+import type { ReglagesFormulaire } from '../theme';
+import { TableauDeBord } from './TableauDeBord';
+import type { CleEcran } from './registre';
+import type { Coquille } from './useCoquille';
+
+export interface ContexteEcran {
+  coquille: Coquille;
+  compte: Compte;
+  profil: ProfilOrganisation;
+  invitations: Invitation[];
+  reglages: ReglagesFormulaire;
+  telephone: boolean;
+  appareilCourt: string;
+  modeCollaborateur: boolean;
+  onProfil: (p: ProfilOrganisation) => void;
+  onReglages: (r: ReglagesFormulaire) => void;
+  onComptes: (c: Compte[]) => void;
+  onInvitations: (i: Invitation[]) => void;
+}
+
+export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode } = {
+  accueil: ({ coquille, ...c }) => (
+    <TableauDeBord
+      profil={c.profil}
+      compte={c.compte}
+      droits={coquille.droits}
+      compteurs={coquille.compteurs}
+      appareilCourt={c.appareilCourt}
+      modeCollaborateur={c.modeCollaborateur}
+      telephone={c.telephone}
+      onChargerExemples={async () => {
+        await genererExemples(c.compte.identifiant);
+        await coquille.recompter();
+      }}
+      onModule={coquille.nav.ouvrirModule}
+      onAide={() => coquille.nav.ouvrirEcran('aide')}
+    />
+  ),
+  module: ({ coquille, ...c }) => (
+    <EcranModule
+      config={moduleParId(coquille.nav.moduleId)}
+      utilisateur={c.compte.identifiant}
+      role={coquille.droits}
+      devise={c.profil.devise}
+      structure={c.profil}
+      modeFormation={coquille.modeFormation}
+      demandeListe={coquille.nav.demandeListe}
+      onDirtyChange={coquille.nav.setSale}
+      onVueChange={coquille.nav.setSousVue}
+      onEntrainerFormulaire={(id) => {
+        coquille.setModeFormation(true);
+        coquille.nav.rendreModuleCourant(id);
+      }}
+      onDonneesModifiees={() => void coquille.recompter()}
+    />
+  ),
+  formation: () => (
+    <section data-testid="ecran-formation">
+      <h1>Formation hors ligne</h1>
+    </section>
+  ),
+  aide: ({ coquille }) => (
+    <EcranAide modules={MODULES} onOuvrirModule={coquille.nav.ouvrirModule} onOuvrirFormation={() => coquille.nav.ouvrirEcran('formation')} />
+  ),
+  apropos: () => <EcranAPropos />,
+  journal: ({ coquille }) => <EcranJournal key={coquille.visite} />,
+  equipe: (c) => (
+    <EcranEquipe compte={c.compte} profil={c.profil} invitations={c.invitations} onComptes={c.onComptes} onInvitations={c.onInvitations} />
+  ),
+  parametres: ({ coquille, ...c }) => (
+    <EcranParametres
+      compte={c.compte}
+      profil={c.profil}
+      reglages={c.reglages}
+      telephone={c.telephone}
+      onProfil={c.onProfil}
+      onReglages={c.onReglages}
+      onDonneesModifiees={coquille.recompter}
+    />
+  ),
+};
