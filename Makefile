@@ -58,6 +58,7 @@ test-host: build
 
 test-page: deps
 	npm run typecheck
+	npm run lint
 	npx vitest run
 
 test-e2e: build
