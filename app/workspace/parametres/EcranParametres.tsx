@@ -2,7 +2,7 @@ import { useState } from 'react';
 
 import type { Compte } from '../../access';
 import { PAYS, appliquerPays, effacerExemples, genererExemples, libellePays, type ProfilOrganisation } from '../../records';
-import { CarteMessage } from '../../ui';
+import { CarteMessage, useActionOccupee } from '../../ui';
 import type { ReglagesFormulaire } from '../theme';
 import { AffichageFormulaires } from './AffichageFormulaires';
 import { SectionVisuels } from './SectionVisuels';
@@ -20,7 +20,7 @@ export interface PropsParametres {
 
 export function EcranParametres(p: PropsParametres) {
   const [message, setMessage] = useState('');
-  const [occupe, setOccupe] = useState(false);
+  const { occupe, executer } = useActionOccupee();
 
   /** The session takes the profile at once; the message only once it is stored. */
   const enregistrer = async (profil: ProfilOrganisation, texte = MESSAGE_PROFIL_DEFAUT) => {
@@ -29,23 +29,21 @@ export function EcranParametres(p: PropsParametres) {
   };
   const modifier = (champ: keyof ProfilOrganisation, valeur: string) => p.onProfil({ ...p.profil, [champ]: valeur });
 
-  const exemples = async (generer: boolean) => {
-    setOccupe(true);
-    try {
-      if (generer) {
-        const n = await genererExemples(p.compte.identifiant);
-        setMessage(n + ' exemples créés.');
-      } else {
-        const n = await effacerExemples(p.compte.identifiant);
-        setMessage(n + ' exemples supprimés (vos fiches réelles sont préservées).');
+  const exemples = (generer: boolean) =>
+    executer(async () => {
+      try {
+        if (generer) {
+          const n = await genererExemples(p.compte.identifiant);
+          setMessage(n + ' exemples créés.');
+        } else {
+          const n = await effacerExemples(p.compte.identifiant);
+          setMessage(n + ' exemples supprimés (vos fiches réelles sont préservées).');
+        }
+        await p.onDonneesModifiees();
+      } catch {
+        setMessage("L'opération sur les exemples n'a pas abouti : aucune fiche n'a été modifiée.");
       }
-      await p.onDonneesModifiees();
-    } catch {
-      setMessage("L'opération sur les exemples n'a pas abouti : aucune fiche n'a été modifiée.");
-    } finally {
-      setOccupe(false);
-    }
-  };
+    });
 
   return (
     <section className="talven-ecran" data-testid="ecran-parametres">
