@@ -16,3 +16,5 @@ export * from './stockage/fiches';
 export * from './stockage/acces';
 export * from './stockage/exemples';
 export * from './nombres';
+export * from './argent';
+export * from './liste';

@@ -1,6 +1,7 @@
 // The working screen of one module: list, record form and record detail.
 import { startTransition, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
-import type { DescripteurModule, FicheModule, ProfilOrganisation, ValeursFiche } from '../../records';
+import type { DescripteurModule, FicheModule, Filtrage, ProfilOrganisation, SensTri, ValeursFiche } from '../../records';
+import { FILTRE_TOUS, fichesPourIndicateurs, filtrerDepuis, libelleFiche, trierFiches } from '../../records';
 import type { Droits } from '../../access';
 import { CarteMessage } from '../commun';
 import { useDispositionTelephone } from '../theme';
@@ -12,18 +13,7 @@ import { ecrireFiche, supprimerIds, type ContexteEcriture, type OnMutationExtern
 import { FeuilleActions } from './FeuilleActions';
 import { Formulaire } from './formulaire/Formulaire';
 import { useEtatFormulaire } from './formulaire/useEtatFormulaire';
-import {
-  FILTRE_TOUS,
-  basculerToutSelectionner,
-  basculerTri,
-  fichesPourIndicateurs,
-  filtrerDepuis,
-  libelleFiche,
-  ligneCompte,
-  trierFiches,
-  type Filtrage,
-  type SensTri,
-} from './liste';
+import { basculerToutSelectionner, basculerTri, ligneCompte } from './liste';
 import { VueFiche } from './VueFiche';
 import { VueListe } from './VueListe';
 import './module.css';

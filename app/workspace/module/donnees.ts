@@ -2,8 +2,7 @@
 // snapshot outside training mode.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { DescripteurModule, FicheModule } from '../../records';
-import { listerFiches } from '../../records';
-import { texteRechercheFiche } from './liste';
+import { listerFiches, texteRechercheFiche } from '../../records';
 
 export type TablesExternes = Record<string, readonly FicheModule[] | undefined>;
 
