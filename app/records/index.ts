@@ -18,3 +18,4 @@ export * from './stockage/exemples';
 export * from './nombres';
 export * from './argent';
 export * from './liste';
+export * from './changements';

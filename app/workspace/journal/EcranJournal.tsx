@@ -1,17 +1,23 @@
 import { useEffect, useState } from 'react';
 
-import { lireJournalRecent, verifierJournal, type EntreeJournal } from '../../records';
+import { TABLE_JOURNAL, lireJournalRecent, verifierJournal, type EntreeJournal } from '../../records';
+import { useChangements } from '../../ui/useChangements';
 import { CarteMessage } from '../commun';
 import { empreinteCourte, horodatageAffiche, texteVerification } from './format';
 
-/** The 80 newest entries, loaded once per visit, and the whole-chain check. */
+const SUIVIES = [TABLE_JOURNAL];
+
+/** The 80 newest entries, read again after each journal append, and the whole-chain check. */
 export function EcranJournal() {
   const [entrees, setEntrees] = useState<EntreeJournal[] | null>(null);
   const [resultat, setResultat] = useState('');
   const [erreur, setErreur] = useState('');
   const [occupe, setOccupe] = useState(false);
+  const [lecture, setLecture] = useState(0);
+  useChangements(SUIVIES, () => setLecture((n) => n + 1));
 
   useEffect(() => {
+    // Only the newest read may fill the table.
     let vivant = true;
     lireJournalRecent(80).then(
       (e) => vivant && setEntrees(e),
@@ -24,7 +30,7 @@ export function EcranJournal() {
     return () => {
       vivant = false;
     };
-  }, []);
+  }, [lecture]);
 
   const verifier = async () => {
     setOccupe(true);

@@ -1,9 +1,10 @@
 // @vitest-environment jsdom
+import 'fake-indexeddb/auto';
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { droitsDuRole } from '../../access';
-import { PROFIL_PAR_DEFAUT, moduleParId, type FicheModule } from '../../records';
+import { PROFIL_PAR_DEFAUT, enregistrerFiche, fermerBase, moduleParId, ouvrirBase, supprimerFiches, type FicheModule } from '../../records';
 import type { ChangementExterne, ReponseMutationExterne } from './ecriture';
 import { EcranModule, type ProprietesEcranModule } from './EcranModule';
 import { MODULE_ESSAI } from './formulaire/essai.fixture';
@@ -168,5 +169,37 @@ describe('optional field attributes', () => {
     expect(dialogue?.textContent).toContain('Création rapide — Pièce détachée');
     await cliquer(bouton('Créer et sélectionner'));
     expect(dialogue?.querySelector('[role=alert]')?.textContent).toBe('Le champ « Désignation pièce » est obligatoire.');
+  });
+});
+
+describe('owner mode follows the store', () => {
+  let n = 0;
+  beforeEach(() => ouvrirBase('test-ecran-module-' + n++));
+  afterEach(() => fermerBase());
+  // The store answers after some turns of the event loop: let them pass until
+  // the screen shows what is expected (or give up and let the assertion say so).
+  const jusqua = async (condition: () => boolean) => {
+    for (let i = 0; i < 500 && !condition(); i++) await act(async () => new Promise((r) => setTimeout(r, 0)));
+  };
+  const texte = () => conteneur.textContent ?? '';
+  // The list context of module1 outlives earlier tests: start from an unfiltered list.
+  const monterSansFiltre = async () => {
+    await monter({});
+    await saisir(par('recherche-module1'), '');
+    await saisir(par('filtre-module1'), 'TOUS');
+    await jusqua(() => texte().includes('Aucun élément enregistré'));
+  };
+
+  it('a record written or deleted elsewhere shows in the open list without reload', async () => {
+    await monterSansFiltre();
+    expect(texte()).toContain('Aucun élément enregistré');
+    // Written by another part of the page (LAN merge, import), not by this screen.
+    const ecrite = await act(async () => enregistrerFiche('reparations_atelier', { numero_fiche: 'REP-EXT-1', nom_client: 'Ailleurs' }, 'autre'));
+    await jusqua(() => texte().includes('REP-EXT-1'));
+    expect(par('liste-module1')?.textContent).toContain('REP-EXT-1');
+    expect(texte()).toContain('1 élément');
+    await act(async () => void (await supprimerFiches('reparations_atelier', [ecrite.id], 'autre')));
+    await jusqua(() => !texte().includes('REP-EXT-1'));
+    expect(texte()).toContain('Aucun élément enregistré');
   });
 });

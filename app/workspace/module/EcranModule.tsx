@@ -51,7 +51,7 @@ const surImageSuivante = (f: () => void) =>
 function EcranModuleInterne(props: ProprietesEcranModule) {
   const { config, role, devise, modeFormation } = props;
   const collaborateur = typeof props.onMutationExterne === 'function' && props.tablesExternes !== undefined;
-  const { fiches, references, chargement, recharger } = useFichesModule(config, modeFormation, props.tablesExternes, collaborateur);
+  const { fiches, references, chargement, apresEcriture } = useFichesModule(config, modeFormation, props.tablesExternes, collaborateur);
   const telephone = useDispositionTelephone();
 
   const [depart] = useState(() => lireContexte(config.id));
@@ -185,7 +185,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
     setMessage(r.message || (prepare.edition ? 'Modifications enregistrées.' : 'Enregistrement créé avec succès.'));
     if (r.fiche) setDetail(r.fiche);
     afficherListe();
-    await recharger();
+    await apresEcriture();
     props.onDonneesModifiees?.();
     return true;
   };
@@ -203,12 +203,12 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
     setSuppression(null);
     if (!r.ok) {
       setMessage(r.message ?? '');
-      await recharger();
+      await apresEcriture();
       return;
     }
     setSelection((s) => s.filter((id) => !ids.includes(id)));
     if (vue === 'fiche' && detail && ids.includes(detail.id)) afficherListe();
-    await recharger();
+    await apresEcriture();
     props.onDonneesModifiees?.();
     setMessage(ids.length + ' élément(s) supprimé(s) définitivement.');
   };
@@ -239,7 +239,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
 
   const creerReference = (cible: DescripteurModule, fiche: ValeursFiche) => ecrireFiche(ecriture, cible.table, fiche);
   const referenceCreee = (cible: DescripteurModule, libelle: string) => {
-    void recharger();
+    void apresEcriture();
     props.onDonneesModifiees?.();
     setMessage(`${cible.objetCentral} « ${libelle} » créé et sélectionné.`);
   };
