@@ -19,3 +19,4 @@ export * from './nombres';
 export * from './argent';
 export * from './liste';
 export * from './changements';
+export * from './ecrivain';

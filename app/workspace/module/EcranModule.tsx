@@ -1,15 +1,15 @@
 // The working screen of one module: list, record form and record detail.
 import { startTransition, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
-import type { DescripteurModule, FicheModule, Filtrage, ProfilOrganisation, SensTri, ValeursFiche } from '../../records';
-import { FILTRE_TOUS, fichesPourIndicateurs, filtrerDepuis, libelleFiche, trierFiches } from '../../records';
+import type { DescripteurModule, EcrivainFiches, FicheModule, Filtrage, ProfilOrganisation, SensTri, ValeursFiche } from '../../records';
+import { FILTRE_TOUS, ecrivainLocal, fichesPourIndicateurs, filtrerDepuis, libelleFiche, trierFiches } from '../../records';
 import type { Droits } from '../../access';
+import { ecrivainCollaborateur, type OnMutationExterne } from '../../lan';
 import { CarteMessage } from '../commun';
 import { useDispositionTelephone } from '../theme';
 import { BarreContextuelle } from './BarreContextuelle';
 import { ecrireContexte, lireContexte } from './contexte';
 import { useFichesModule, type TablesExternes } from './donnees';
 import { DialogueQuitterFormulaire, DialogueSuppression } from './Dialogues';
-import { ecrireFiche, supprimerIds, type ContexteEcriture, type OnMutationExterne } from './ecriture';
 import { FeuilleActions } from './FeuilleActions';
 import { Formulaire } from './formulaire/Formulaire';
 import { useEtatFormulaire } from './formulaire/useEtatFormulaire';
@@ -29,6 +29,8 @@ export interface ProprietesEcranModule {
   modeFormation: boolean;
   tablesExternes?: TablesExternes;
   onMutationExterne?: OnMutationExterne;
+  /** Where the screen writes; by default the local store, or the LAN for a collaborator. */
+  ecrivain?: EcrivainFiches;
   onDirtyChange?: (sale: boolean) => void;
   onVueChange?: (vue: VueModule) => void;
   onEntrainerFormulaire?: (moduleId: string) => void;
@@ -71,11 +73,15 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const [feuille, setFeuille] = useState<FicheModule | null>(null);
   const form = useEtatFormulaire(config, modeFormation);
 
-  const ecriture: ContexteEcriture = {
-    utilisateur: props.utilisateur,
-    modeFormation,
-    onMutationExterne: collaborateur ? props.onMutationExterne : undefined,
-  };
+  const { ecrivain: ecrivainDonne, onMutationExterne, utilisateur } = props;
+  const ecrivain = useMemo(
+    () =>
+      ecrivainDonne ??
+      (collaborateur && onMutationExterne
+        ? ecrivainCollaborateur(onMutationExterne, utilisateur, modeFormation)
+        : ecrivainLocal(utilisateur, modeFormation)),
+    [ecrivainDonne, collaborateur, onMutationExterne, utilisateur, modeFormation],
+  );
 
   // Typing stays responsive: the list follows the text a moment later.
   const rechercheDifferee = useDeferredValue(recherche);
@@ -174,7 +180,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
       setQuitterOuvert(false);
       return false;
     }
-    const r = await ecrireFiche(ecriture, config.table, prepare.fiche, prepare.versionBase);
+    const r = await ecrivain.ecrire(config.table, prepare.fiche, prepare.versionBase);
     if (!r.ok) {
       setMessage(r.message || 'Enregistrement non appliqué.');
       setQuitterOuvert(false);
@@ -199,7 +205,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const confirmerSuppression = async () => {
     if (!suppression) return;
     const { ids } = suppression;
-    const r = await supprimerIds(ecriture, config.table, ids);
+    const r = await ecrivain.supprimer(config.table, ids);
     setSuppression(null);
     if (!r.ok) {
       setMessage(r.message ?? '');
@@ -237,7 +243,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const trier = (cle: string) => startTransition(() => setTri((t) => basculerTri(t, cle)));
   const ouvrirFeuille = useCallback((fiche: FicheModule) => setFeuille((f) => (f?.id === fiche.id ? null : fiche)), []);
 
-  const creerReference = (cible: DescripteurModule, fiche: ValeursFiche) => ecrireFiche(ecriture, cible.table, fiche);
+  const creerReference = (cible: DescripteurModule, fiche: ValeursFiche) => ecrivain.ecrire(cible.table, fiche);
   const referenceCreee = (cible: DescripteurModule, libelle: string) => {
     void apresEcriture();
     props.onDonneesModifiees?.();

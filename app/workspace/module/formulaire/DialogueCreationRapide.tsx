@@ -1,10 +1,9 @@
 // Creates a record of another module from inside a form, then selects it.
 import { useMemo, useState } from 'react';
-import type { DescripteurModule, FicheModule, ValeursFiche } from '../../../records';
+import type { DescripteurModule, FicheModule, ResultatEcriture, ValeursFiche } from '../../../records';
 import { valeursInitiales } from '../../../records';
 import { Dialogue } from '../../commun';
 import { decrireLibelle, placerChamps } from '../../disposition';
-import type { ResultatEcriture } from '../ecriture';
 import { ChampDate } from './ChampDate';
 import { ChampFormulaire } from './ChampFormulaire';
 import { champsCreationRapide, preparerCreationRapide } from './creationRapide';

@@ -1,9 +1,8 @@
 // Record form: fields laid out by the layout engine, computed values live.
 import { useMemo, useState, type FormEvent } from 'react';
-import type { DescripteurChamp, DescripteurModule, FicheModule, ValeursFiche } from '../../../records';
+import type { DescripteurChamp, DescripteurModule, FicheModule, ResultatEcriture, ValeursFiche } from '../../../records';
 import { libelleFiche, moduleParTable } from '../../../records';
 import { apparierTelephone, decrireLibelle, placerChamps } from '../../disposition';
-import type { ResultatEcriture } from '../ecriture';
 import { ChampDate } from './ChampDate';
 import { ChampFormulaire } from './ChampFormulaire';
 import { DialogueCreationRapide } from './DialogueCreationRapide';
