@@ -5,6 +5,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { droitsDuRole } from '../../access';
 import { PROFIL_PAR_DEFAUT, enregistrerFiche, fermerBase, moduleParId, ouvrirBase, supprimerFiches, type FicheModule } from '../../records';
+import { lireContexte } from './contexte';
 import type { ChangementExterne, ReponseMutationExterne } from '../../lan';
 import { EcranModule, type ProprietesEcranModule } from './EcranModule';
 import { MODULE_ESSAI } from './formulaire/essai.fixture';
@@ -128,6 +129,23 @@ describe('collaborator mode', () => {
 });
 
 describe('list context per module', () => {
+  it('"Modifier" from the detail saves the list context with the list scroll, not the detail one', async () => {
+    const tables = { reparations_atelier: [fiche('a', { numero_fiche: 'REP-A', nom_client: 'Loubaki' })] };
+    const defiler = (y: number) => Object.defineProperty(window, 'scrollY', { value: y, configurable: true });
+    const defilements: number[] = [];
+    window.scrollTo = ((_x: number, y: number) => void defilements.push(y)) as typeof window.scrollTo;
+    await monter({ tablesExternes: tables, onMutationExterne: fauxLan([]).onMutationExterne });
+    await saisir(par('recherche-module1'), 'loubaki');
+    defiler(400);
+    await cliquer(bouton('Ouvrir'));
+    defiler(900);
+    await cliquer(par('modifier-fiche-module1'));
+    expect(lireContexte('module1')).toMatchObject({ recherche: 'loubaki', scrollY: 400 });
+    await cliquer(bouton('Annuler'));
+    expect(defilements.at(-1)).toBe(400);
+    defiler(0);
+  });
+
   it('returning to a module restores its search, filter and sort', async () => {
     const tables = { reparations_atelier: [], clients_fournisseurs_atl: [] };
     const lan = fauxLan([]).onMutationExterne;
@@ -169,6 +187,41 @@ describe('optional field attributes', () => {
     expect(dialogue?.textContent).toContain('Création rapide — Pièce détachée');
     await cliquer(bouton('Créer et sélectionner'));
     expect(dialogue?.querySelector('[role=alert]')?.textContent).toBe('Le champ « Désignation pièce » est obligatoire.');
+  });
+
+  it('a quick-create sent while offline shows the offline message, not the default one', async () => {
+    // Every required field of a contact is in the quick-create dialog or has a default.
+    const contacts = moduleParId('module4');
+    const config = { ...MODULE_ESSAI, champs: MODULE_ESSAI.champs.map((c) => (c.cle === 'vehicule' ? { ...c, reference: contacts.table } : c)) };
+    const lan = fauxLan([{ ok: true, horsLigne: true }]);
+    await monter({ config, tablesExternes: { [contacts.table]: [] }, onMutationExterne: lan.onMutationExterne });
+    await cliquer(par('ajouter-essai'));
+    await cliquer(conteneur.querySelector(`button[title="Créer rapidement : ${contacts.objetCentral}"]`));
+    await saisir(document.querySelector('[data-testid="champ-qa-nom_complet"]'), 'Boutique Moungali');
+    await saisir(document.querySelector('[data-testid="champ-qa-telephone"]'), '+242 06 000 00 00');
+    await saisir(document.querySelector('[data-testid="champ-qa-appareil_habituel"]'), 'iPhone');
+    await cliquer(bouton('Créer et sélectionner'));
+    expect(lan.recus[0]).toMatchObject({ type: 'upsert', table: contacts.table });
+    expect((par('champ-vehicule') as HTMLInputElement).value).toBe('Boutique Moungali');
+    expect(par('message-info-module')?.textContent).toContain(
+      'Hors ligne : fiche enregistrée en brouillon et mise en attente de synchronisation.',
+    );
+  });
+
+  // Whole-unit fields show what they store; a decimal keeps its comma in progress.
+  it.each([
+    { cle: 'prix_unitaire', tape: '12,5', focalise: '125', quitte: '125' },
+    { cle: 'prix_unitaire', tape: '1 500', focalise: '1500', quitte: '1\u202f500' },
+    { cle: 'consommation', tape: '12,', focalise: '12,', quitte: '12' },
+  ])('typing $tape into $cle reads $focalise, then $quitte', async ({ cle, tape, focalise, quitte }) => {
+    await monter({ config: MODULE_ESSAI, tablesExternes: { stock_pieces_smartphones: pieces }, onMutationExterne: fauxLan([]).onMutationExterne });
+    await cliquer(par('ajouter-essai'));
+    const champ = par('champ-' + cle) as HTMLInputElement;
+    act(() => champ.focus());
+    await saisir(champ, tape);
+    expect(champ.value).toBe(focalise);
+    act(() => champ.blur());
+    expect(champ.value).toBe(quitte);
   });
 });
 

@@ -101,8 +101,10 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
     ecrireContexte(config.id, { recherche, filtreStatut, triColonne: tri.colonne, triSens: tri.sens, scrollY: scrollY.current });
   }, [config.id, recherche, filtreStatut, tri]);
 
+  // Only the list's own scroll is worth restoring: from the detail, the one
+  // taken when the list was left stays.
   const sauverPosition = () => {
-    scrollY.current = window.scrollY || 0;
+    if (vueRef.current === 'liste') scrollY.current = window.scrollY || 0;
     ecrireContexte(config.id, contexte());
   };
 
@@ -152,7 +154,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const ouvrirEdition = useCallback(
     (fiche: FicheModule) => {
       if (!role.peutEcrire) return setMessage("Rôle Lecteur : la modification n'est pas autorisée.");
-      if (vueRef.current === 'liste') sauverPositionRef.current();
+      sauverPositionRef.current();
       setFeuille(null);
       setQuitterOuvert(false);
       ouvrirEditionForm(fiche);
@@ -244,10 +246,10 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const ouvrirFeuille = useCallback((fiche: FicheModule) => setFeuille((f) => (f?.id === fiche.id ? null : fiche)), []);
 
   const creerReference = (cible: DescripteurModule, fiche: ValeursFiche) => ecrivain.ecrire(cible.table, fiche);
-  const referenceCreee = (cible: DescripteurModule, libelle: string) => {
+  const referenceCreee = (cible: DescripteurModule, libelle: string, message?: string) => {
     void apresEcriture();
     props.onDonneesModifiees?.();
-    setMessage(`${cible.objetCentral} « ${libelle} » créé et sélectionné.`);
+    setMessage(message || `${cible.objetCentral} « ${libelle} » créé et sélectionné.`);
   };
 
   return (

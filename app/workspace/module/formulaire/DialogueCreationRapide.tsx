@@ -21,7 +21,7 @@ export function DialogueCreationRapide({
   devise: string;
   peutEcrire: boolean;
   onCreer: (fiche: ValeursFiche) => Promise<ResultatEcriture>;
-  onCree: (fiche: FicheModule) => void;
+  onCree: (fiche: FicheModule, message?: string) => void;
   onFermer: () => void;
 }) {
   const [valeurs, setValeurs] = useState<ValeursFiche>(() => valeursInitiales(cible));
@@ -39,7 +39,7 @@ export function DialogueCreationRapide({
     const r = await onCreer(prepare.fiche);
     setEnCours(false);
     if (!r.ok || !r.fiche) return setErreur(r.message || 'Création rapide refusée.');
-    onCree(r.fiche);
+    onCree(r.fiche, r.message);
   };
 
   return (

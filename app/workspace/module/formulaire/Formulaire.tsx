@@ -23,8 +23,8 @@ export interface ProprietesFormulaire {
   onEntrainer: () => void;
   /** Writes a quick-created record into another module's table. */
   onCreerReference: (cible: DescripteurModule, fiche: ValeursFiche) => Promise<ResultatEcriture>;
-  /** After a quick-create: lists reloaded, shell told, message shown. */
-  onReferenceCreee: (cible: DescripteurModule, libelle: string) => void;
+  /** After a quick-create: lists reloaded, shell told, message shown (the write's own when it has one). */
+  onReferenceCreee: (cible: DescripteurModule, libelle: string, message?: string) => void;
 }
 
 function libellesReference(champ: DescripteurChamp, references: Record<string, readonly FicheModule[]>) {
@@ -130,11 +130,11 @@ export function Formulaire(p: ProprietesFormulaire) {
           devise={devise}
           peutEcrire={p.peutEcrire}
           onCreer={(fiche) => p.onCreerReference(creationRapide.cible, fiche)}
-          onCree={(fiche) => {
+          onCree={(fiche, message) => {
             const libelle = libelleFiche(creationRapide.cible, fiche);
             p.onChange({ [creationRapide.champ.cle]: libelle, ...copiesDepuisReference(fiche, module.champs) });
             setCreationRapide(null);
-            p.onReferenceCreee(creationRapide.cible, libelle);
+            p.onReferenceCreee(creationRapide.cible, libelle, message);
           }}
           onFermer={() => setCreationRapide(null)}
         />
