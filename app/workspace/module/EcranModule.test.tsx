@@ -59,6 +59,13 @@ async function saisir(el: Element | null, valeur: string) {
   });
 }
 
+// The store and the next animation frame come after some turns of the event
+// loop: let them pass until the condition holds (or give up and let the
+// assertion say so).
+async function jusqua(condition: () => boolean) {
+  for (let i = 0; i < 500 && !condition(); i++) await act(async () => new Promise((r) => setTimeout(r, 0)));
+}
+
 function fauxLan(reponses: ReponseMutationExterne[]) {
   const recus: ChangementExterne[] = [];
   return {
@@ -141,7 +148,10 @@ describe('list context per module', () => {
     defiler(900);
     await cliquer(par('modifier-fiche-module1'));
     expect(lireContexte('module1')).toMatchObject({ recherche: 'loubaki', scrollY: 400 });
+    const avant = defilements.length;
     await cliquer(bouton('Annuler'));
+    // The list scroll is restored on the next frame.
+    await jusqua(() => defilements.length > avant);
     expect(defilements.at(-1)).toBe(400);
     defiler(0);
   });
@@ -229,11 +239,6 @@ describe('owner mode follows the store', () => {
   let n = 0;
   beforeEach(() => ouvrirBase('test-ecran-module-' + n++));
   afterEach(() => fermerBase());
-  // The store answers after some turns of the event loop: let them pass until
-  // the screen shows what is expected (or give up and let the assertion say so).
-  const jusqua = async (condition: () => boolean) => {
-    for (let i = 0; i < 500 && !condition(); i++) await act(async () => new Promise((r) => setTimeout(r, 0)));
-  };
   const texte = () => conteneur.textContent ?? '';
   // The list context of module1 outlives earlier tests: start from an unfiltered list.
   const monterSansFiltre = async () => {
