@@ -98,6 +98,8 @@ describe('formaterNombreSaisie', () => {
   it.each([
     [12500, 'montant', false, `12${NNBSP}500`],
     [12500, 'montant', true, '12500'],
+    // "12,5" typed into an amount stores 125: the focused field reads 125, not 12,5
+    [125, 'montant', true, '125'],
     ['', 'montant', false, ''],
     [null, 'entier', false, ''],
     [-1234567.9, 'entier', false, `-1${NNBSP}234${NNBSP}567`],

@@ -17,3 +17,7 @@ export * from './stockage/acces';
 export * from './stockage/exemples';
 export * from './nombres';
 export { sauverProfilOrganisation } from './stockage/profil';
+export * from './argent';
+export * from './liste';
+export * from './changements';
+export * from './ecrivain';

@@ -12,3 +12,4 @@ export * from './ecran';
 export * from './clavier';
 export * from './retour';
 export { useEtatConserve, oublierEtatsConserves } from './etatConserve';
+export { useChangements } from './useChangements';

@@ -2,7 +2,7 @@
 import { MODULES } from '../catalogue';
 import type { FicheModule } from '../catalogue-types';
 import { TABLE_COMPTES, TABLE_META, TABLE_PARAMETRES } from '../cles';
-import { table } from './base';
+import { signalerApresValidation, table } from './base';
 
 interface Cle {
   cle: string;
@@ -21,6 +21,7 @@ export function lireCompte<T extends { id: string } = { id: string } & Record<st
 
 export async function ecrireCompte<T extends { id: string }>(compte: T): Promise<void> {
   await table<T>(TABLE_COMPTES).put(compte);
+  signalerApresValidation([TABLE_COMPTES]);
 }
 
 /** The stored `valeur`, or undefined when the key is absent. */
@@ -30,6 +31,7 @@ export async function lireParametre<T = unknown>(cle: string): Promise<T | undef
 
 export async function ecrireParametre(cle: string, valeur: unknown): Promise<void> {
   await table<Cle>(TABLE_PARAMETRES).put({ cle, valeur });
+  signalerApresValidation([TABLE_PARAMETRES]);
 }
 
 export async function lireMeta<T = unknown>(cle: string): Promise<T | undefined> {
@@ -38,6 +40,7 @@ export async function lireMeta<T = unknown>(cle: string): Promise<T | undefined>
 
 export async function ecrireMeta(cle: string, valeur: unknown): Promise<void> {
   await table<Cle>(TABLE_META).put({ cle, valeur });
+  signalerApresValidation([TABLE_META]);
 }
 
 /** Per module id, the number of records not written in training mode. */

@@ -1,5 +1,6 @@
 // The local database: its tables and index lists. Dexie is used only in this folder.
 import Dexie, { type Table } from 'dexie';
+import { signalerChangement } from '../changements';
 import { MODULES, indexTableModule, moduleParTable } from '../catalogue';
 import {
   NOM_BASE,
@@ -55,4 +56,14 @@ export function table<T = Record<string, unknown>, K = string>(nom: string): Tab
 export function tableModule(nom: string): string {
   if (!moduleParTable(nom)) throw new Error(`Table de module inconnue : ${nom}`);
   return nom;
+}
+
+/**
+ * Tells listeners which tables a write changed, once it has committed. Inside a
+ * caller's transaction nothing is durable yet: the caller signals after its
+ * own commit.
+ */
+export function signalerApresValidation(tables: Iterable<string>): void {
+  if (Dexie.currentTransaction) return;
+  signalerChangement(tables);
 }

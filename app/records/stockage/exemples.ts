@@ -4,14 +4,15 @@ import type { FicheModule } from '../catalogue-types';
 import { TABLE_JOURNAL } from '../cles';
 import { maintenantIso } from '../ids';
 import { ajouterJournal } from './journal';
-import { base, table } from './base';
+import { base, signalerApresValidation, table } from './base';
 
 const tablesModules = () => MODULES.map((m) => m.table);
 
 /** Writes the samples whose ids are free; returns how many were written. */
-export function genererExemples(utilisateur: string): Promise<number> {
+export async function genererExemples(utilisateur: string): Promise<number> {
   const maintenant = maintenantIso();
-  return base().transaction('rw', [...tablesModules(), TABLE_JOURNAL], async () => {
+  const touchees = new Set<string>([TABLE_JOURNAL]);
+  const ecrits = await base().transaction('rw', [...tablesModules(), TABLE_JOURNAL], async () => {
     let ecrits = 0;
     for (const module of MODULES) {
       const fiches = table<FicheModule>(module.table);
@@ -30,24 +31,31 @@ export function genererExemples(utilisateur: string): Promise<number> {
           est_formation: false,
         });
         ecrits++;
+        touchees.add(module.table);
       }
     }
     await ajouterJournal(utilisateur, 'GENERATION_EXEMPLES', 'tous_modules', `nb=${ecrits}`);
     return ecrits;
   });
+  signalerApresValidation(touchees);
+  return ecrits;
 }
 
 /** Deletes the records still flagged as samples; leaves no tombstones, so nothing travels. */
-export function effacerExemples(utilisateur: string): Promise<number> {
-  return base().transaction('rw', [...tablesModules(), TABLE_JOURNAL], async () => {
+export async function effacerExemples(utilisateur: string): Promise<number> {
+  const touchees = new Set<string>([TABLE_JOURNAL]);
+  const effaces = await base().transaction('rw', [...tablesModules(), TABLE_JOURNAL], async () => {
     let effaces = 0;
     for (const module of MODULES) {
       const fiches = table<FicheModule>(module.table);
       const ids = (await fiches.toArray()).filter((f) => f.est_exemple === true).map((f) => f.id);
       await fiches.bulkDelete(ids);
       effaces += ids.length;
+      if (ids.length > 0) touchees.add(module.table);
     }
     await ajouterJournal(utilisateur, 'EFFACEMENT_EXEMPLES', 'tous_modules', `nb=${effaces}`);
     return effaces;
   });
+  signalerApresValidation(touchees);
+  return effaces;
 }

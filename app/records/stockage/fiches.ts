@@ -5,7 +5,7 @@ import { TABLE_JOURNAL, TABLE_META } from '../cles';
 import { maintenantIso, nouvelUuid } from '../ids';
 import { ajouterJournal } from './journal';
 import { fusionnerListes, lireListeStockee, ecrireListe, retirerTombstone, type Tombstone } from './tombstones';
-import { base, table, tableModule } from './base';
+import { base, signalerApresValidation, table, tableModule } from './base';
 
 const texteNonVide = (v: unknown): string | null =>
   v === undefined || v === null || String(v) === '' ? null : String(v);
@@ -19,7 +19,8 @@ export async function enregistrerFiche(
   const maintenant = maintenantIso();
   const id = texteNonVide(fiche.id) ?? nouvelUuid();
   const opUuid = texteNonVide(fiche.op_uuid) ?? nouvelUuid();
-  return await base().transaction('rw', [tableModule(nomTable), TABLE_JOURNAL, TABLE_META], async () => {
+  const touchees: string[] = [];
+  const stockee = await base().transaction('rw', [tableModule(nomTable), TABLE_JOURNAL, TABLE_META], async () => {
     const fiches = table<FicheModule>(nomTable);
     const existante = await fiches.get(id);
     // The same operation delivered twice is applied once.
@@ -36,12 +37,16 @@ export async function enregistrerFiche(
       est_formation: modeFormation,
     };
     await fiches.put(nouvelle);
+    touchees.push(nomTable);
     if (!modeFormation) {
-      await retirerTombstone(nomTable, id);
+      if (await retirerTombstone(nomTable, id)) touchees.push(TABLE_META);
       await ajouterJournal(utilisateur, existante ? 'MODIFICATION' : 'CREATION', `${nomTable}:${id}`, `version=${version}`);
+      touchees.push(TABLE_JOURNAL);
     }
     return nouvelle;
   });
+  signalerApresValidation(touchees);
+  return stockee;
 }
 
 /** Deletes, tombstones and journals the ids; also in training mode. Returns the number of ids given. */
@@ -59,6 +64,7 @@ export async function supprimerFiches(nomTable: string, ids: readonly string[], 
     await ecrireListe(fusionnerListes((await lireListeStockee()) ?? [], nouvelles));
     await ajouterJournal(utilisateur, 'SUPPRESSION_GROUPEE', nomTable, `nb=${ids.length}`);
   });
+  signalerApresValidation([nomTable, TABLE_META, TABLE_JOURNAL]);
   return ids.length;
 }
 

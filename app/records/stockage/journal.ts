@@ -3,7 +3,7 @@
 import { TABLE_JOURNAL } from '../cles';
 import { empreinteSha256 } from '../empreinte';
 import { maintenantIso, nouvelUuid } from '../ids';
-import { base, table } from './base';
+import { base, signalerApresValidation, table } from './base';
 
 export interface EntreeJournal {
   id: string;
@@ -44,8 +44,8 @@ function horodatageApres(precedent: string | undefined): string {
  * Appends one entry. Inside the save or group delete it joins their transaction;
  * everything awaited here is Dexie's own, so that transaction stays alive.
  */
-export function ajouterJournal(utilisateur: string, action: string, cible: string, details: string): Promise<EntreeJournal> {
-  return base().transaction('rw', TABLE_JOURNAL, async () => {
+export async function ajouterJournal(utilisateur: string, action: string, cible: string, details: string): Promise<EntreeJournal> {
+  const ajoutee = await base().transaction('rw', TABLE_JOURNAL, async () => {
     const journal = table<EntreeJournal>(TABLE_JOURNAL);
     const dernier = await journal.orderBy('horodatage').last();
     const entree: EntreeJournal = {
@@ -62,6 +62,8 @@ export function ajouterJournal(utilisateur: string, action: string, cible: strin
     await journal.add(entree);
     return entree;
   });
+  signalerApresValidation([TABLE_JOURNAL]);
+  return ajoutee;
 }
 
 export async function verifierJournal(): Promise<ResultatVerification> {

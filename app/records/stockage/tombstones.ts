@@ -2,7 +2,7 @@
 import { moduleParTable } from '../catalogue';
 import { CLE_META_TOMBSTONES, TABLE_META } from '../cles';
 import { ajouterJournal } from './journal';
-import { base, table } from './base';
+import { base, signalerApresValidation, table } from './base';
 
 export interface Tombstone {
   table: string;
@@ -42,44 +42,58 @@ export function fusionnerListes(stockee: readonly Tombstone[], ajouts: readonly 
   return [...carte.values()].slice(-MAX_TOMBSTONES);
 }
 
-/** Inside a save: a record saved again is alive, its deletion no longer travels. */
-export async function retirerTombstone(nomTable: string, id: string): Promise<void> {
+/** Inside a save: a record saved again is alive, its deletion no longer travels. True when the list changed. */
+export async function retirerTombstone(nomTable: string, id: string): Promise<boolean> {
   const liste = await lireListeStockee();
-  if (!liste) return;
+  if (!liste) return false;
   const restante = liste.filter((t) => !(t.table === nomTable && t.id === id));
-  if (restante.length !== liste.length) await ecrireListe(restante);
+  if (restante.length === liste.length) return false;
+  await ecrireListe(restante);
+  return true;
 }
 
 export async function lireTombstones(): Promise<Tombstone[]> {
   return (await lireListeStockee()) ?? [];
 }
 
-export function fusionnerTombstones(liste: readonly Tombstone[]): Promise<Tombstone[]> {
-  return base().transaction('rw', TABLE_META, async () => {
+export async function fusionnerTombstones(liste: readonly Tombstone[]): Promise<Tombstone[]> {
+  const fusion = await base().transaction('rw', TABLE_META, async () => {
     const fusion = fusionnerListes((await lireListeStockee()) ?? [], liste);
     await ecrireListe(fusion);
     return fusion;
   });
+  signalerApresValidation([TABLE_META]);
+  return fusion;
 }
 
 /**
  * Tombstones received from another device delete the local records they name,
  * whatever happened to them since. Separate writes: deletions made before a
- * failure stay, the merge and the journal entry are then not written.
+ * failure stay, the merge and the journal entry are then not written. The
+ * deletions are signalled together once the loop ends (also on a failure); the
+ * merge and the journal entry signal their own writes.
  */
 export async function appliquerTombstones(liste: readonly Tombstone[], utilisateur: string): Promise<number> {
   if (liste.length === 0) return 0;
   let supprimees = 0;
-  for (const t of liste) {
-    const id = t.id === undefined || t.id === null ? '' : String(t.id);
-    if (!moduleParTable(String(t.table)) || id === '') continue;
-    const cible = table(String(t.table));
-    const supprimee = await base().transaction('rw', cible, async () => {
-      if ((await cible.get(id)) === undefined) return false;
-      await cible.delete(id);
-      return true;
-    });
-    if (supprimee) supprimees++;
+  const videes = new Set<string>();
+  try {
+    for (const t of liste) {
+      const id = t.id === undefined || t.id === null ? '' : String(t.id);
+      if (!moduleParTable(String(t.table)) || id === '') continue;
+      const cible = table(String(t.table));
+      const supprimee = await base().transaction('rw', cible, async () => {
+        if ((await cible.get(id)) === undefined) return false;
+        await cible.delete(id);
+        return true;
+      });
+      if (supprimee) {
+        supprimees++;
+        videes.add(cible.name);
+      }
+    }
+  } finally {
+    signalerApresValidation(videes);
   }
   await fusionnerTombstones(liste);
   if (supprimees > 0) await ajouterJournal(utilisateur, 'SYNC_TOMBSTONES', 'sync_locale', `nb=${supprimees}`);

@@ -1,5 +1,6 @@
 // Label shortener: turns a long explanatory field label into a short form
 // label, placeholder, hint, tooltip and a width estimate.
+import { estChampArgent } from '../../records';
 import type { ChampDisposable, DescriptionLibelle } from './types';
 import { REMPLACEMENTS_LIBELLES } from './remplacements';
 
@@ -122,19 +123,6 @@ function raccourcir(base: string): string {
   return texte || base;
 }
 
-export function estChampMonetaire(champ: ChampDisposable, libelleComplet?: string): boolean {
-  if (champ.type === 'montant') return true;
-  if (champ.type !== 'calcule') return false;
-  const cle = champ.cle.toLowerCase();
-  if (/moyenne|pct|pourcent/.test(cle)) return false;
-  const complet = libelleComplet ?? (champ.libelle ?? champ.cle).trim();
-  return nommeDevise(complet) || /montant|solde|total|part_|reste|arriere|avance|cout|prix/.test(cle);
-}
-
-function nommeDevise(texte: string): boolean {
-  return /(?<![\p{L}\p{N}])(?:FCFA|XAF|XOF|CDF|F CFA)(?![\p{L}\p{N}])/iu.test(texte);
-}
-
 function retirerGroupesDevise(texte: string, devise: string): string {
   const codes = [devise, ...CODES_DEVISE].map((c) => echapper2(c.trim())).filter(Boolean);
   const exact = new RegExp('\\s*\\(\\s*(?:' + codes.join('|') + ')\\s*\\)', 'giu');
@@ -181,7 +169,7 @@ export function decrireLibelle(champ: ChampDisposable, devise = 'FCFA'): Descrip
     .trim();
 
   const court = remplacementTable(base, labelComplet) ?? raccourcir(base);
-  const monetaire = estChampMonetaire(champ, labelComplet);
+  const monetaire = estChampArgent(champ, 'libelle');
   let label = retirerGroupesDevise(court, devise);
   if (monetaire) label += ' (' + devise + ')';
 

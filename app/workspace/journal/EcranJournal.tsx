@@ -1,17 +1,22 @@
 import { useEffect, useState } from 'react';
 
-import { lireJournalRecent, verifierJournal, type EntreeJournal } from '../../records';
-import { CarteMessage } from '../../ui';
+import { TABLE_JOURNAL, lireJournalRecent, verifierJournal, type EntreeJournal } from '../../records';
+import { CarteMessage, useActionOccupee, useChangements } from '../../ui';
 import { empreinteCourte, horodatageAffiche, texteVerification } from './format';
 
-/** The 80 newest entries, loaded once per visit, and the whole-chain check. */
+const SUIVIES = [TABLE_JOURNAL];
+
+/** The 80 newest entries, read again after each journal append, and the whole-chain check. */
 export function EcranJournal() {
   const [entrees, setEntrees] = useState<EntreeJournal[] | null>(null);
   const [resultat, setResultat] = useState('');
   const [erreur, setErreur] = useState('');
-  const [occupe, setOccupe] = useState(false);
+  const { occupe, executer } = useActionOccupee();
+  const [lecture, setLecture] = useState(0);
+  useChangements(SUIVIES, () => setLecture((n) => n + 1));
 
   useEffect(() => {
+    // Only the newest read may fill the table.
     let vivant = true;
     lireJournalRecent(80).then(
       (e) => vivant && setEntrees(e),
@@ -24,18 +29,16 @@ export function EcranJournal() {
     return () => {
       vivant = false;
     };
-  }, []);
+  }, [lecture]);
 
-  const verifier = async () => {
-    setOccupe(true);
-    try {
-      setResultat(texteVerification(await verifierJournal()));
-    } catch {
-      setResultat("La vérification du journal n'a pas pu aboutir.");
-    } finally {
-      setOccupe(false);
-    }
-  };
+  const verifier = () =>
+    executer(async () => {
+      try {
+        setResultat(texteVerification(await verifierJournal()));
+      } catch {
+        setResultat("La vérification du journal n'a pas pu aboutir.");
+      }
+    });
 
   return (
     <section className="talven-ecran" data-testid="ecran-journal">

@@ -1,7 +1,6 @@
 import type { DescripteurChamp } from '../../records';
-import { formaterMontant } from '../../records';
+import { couleurBadge, estChampArgent, formaterMontant } from '../../records';
 import { Badge } from '../../ui';
-import { couleurBadge, estMontantLike } from './liste';
 
 /** A record value as lists and the detail show it. */
 export function ValeurChamp({ champ, valeur, devise, vide = '' }: {
@@ -12,6 +11,6 @@ export function ValeurChamp({ champ, valeur, devise, vide = '' }: {
 }) {
   const texte = valeur === undefined || valeur === null ? '' : String(valeur);
   if (champ?.type === 'statut' && texte) return <Badge couleur={couleurBadge(texte)}>{texte}</Badge>;
-  if (estMontantLike(champ)) return <>{formaterMontant(valeur, devise)}</>;
+  if (estChampArgent(champ, 'montant')) return <>{formaterMontant(valeur, devise)}</>;
   return <>{texte === '' ? vide : texte}</>;
 }

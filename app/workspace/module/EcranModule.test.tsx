@@ -1,10 +1,12 @@
 // @vitest-environment jsdom
+import 'fake-indexeddb/auto';
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { droitsDuRole } from '../../access';
-import { PROFIL_PAR_DEFAUT, moduleParId, type FicheModule } from '../../records';
-import type { ChangementExterne, ReponseMutationExterne } from './ecriture';
+import { PROFIL_PAR_DEFAUT, enregistrerFiche, fermerBase, moduleParId, ouvrirBase, supprimerFiches, type FicheModule } from '../../records';
+import { lireContexte } from './contexte';
+import type { ChangementExterne, ReponseMutationExterne } from '../../lan';
 import { EcranModule, type ProprietesEcranModule } from './EcranModule';
 import { MODULE_ESSAI } from './formulaire/essai.fixture';
 
@@ -55,6 +57,13 @@ async function saisir(el: Element | null, valeur: string) {
     Object.getOwnPropertyDescriptor(proto, 'value')!.set!.call(champ, valeur);
     champ.dispatchEvent(new Event(champ instanceof HTMLSelectElement ? 'change' : 'input', { bubbles: true }));
   });
+}
+
+// The store and the next animation frame come after some turns of the event
+// loop: let them pass until the condition holds (or give up and let the
+// assertion say so).
+async function jusqua(condition: () => boolean) {
+  for (let i = 0; i < 500 && !condition(); i++) await act(async () => new Promise((r) => setTimeout(r, 0)));
 }
 
 function fauxLan(reponses: ReponseMutationExterne[]) {
@@ -127,6 +136,26 @@ describe('collaborator mode', () => {
 });
 
 describe('list context per module', () => {
+  it('"Modifier" from the detail saves the list context with the list scroll, not the detail one', async () => {
+    const tables = { reparations_atelier: [fiche('a', { numero_fiche: 'REP-A', nom_client: 'Loubaki' })] };
+    const defiler = (y: number) => Object.defineProperty(window, 'scrollY', { value: y, configurable: true });
+    const defilements: number[] = [];
+    window.scrollTo = ((_x: number, y: number) => void defilements.push(y)) as typeof window.scrollTo;
+    await monter({ tablesExternes: tables, onMutationExterne: fauxLan([]).onMutationExterne });
+    await saisir(par('recherche-module1'), 'loubaki');
+    defiler(400);
+    await cliquer(bouton('Ouvrir'));
+    defiler(900);
+    await cliquer(par('modifier-fiche-module1'));
+    expect(lireContexte('module1')).toMatchObject({ recherche: 'loubaki', scrollY: 400 });
+    const avant = defilements.length;
+    await cliquer(bouton('Annuler'));
+    // The list scroll is restored on the next frame.
+    await jusqua(() => defilements.length > avant);
+    expect(defilements.at(-1)).toBe(400);
+    defiler(0);
+  });
+
   it('returning to a module restores its search, filter and sort', async () => {
     const tables = { reparations_atelier: [], clients_fournisseurs_atl: [] };
     const lan = fauxLan([]).onMutationExterne;
@@ -168,5 +197,67 @@ describe('optional field attributes', () => {
     expect(dialogue?.textContent).toContain('Création rapide — Pièce détachée');
     await cliquer(bouton('Créer et sélectionner'));
     expect(dialogue?.querySelector('[role=alert]')?.textContent).toBe('Le champ « Désignation pièce » est obligatoire.');
+  });
+
+  it('a quick-create sent while offline shows the offline message, not the default one', async () => {
+    // Every required field of a contact is in the quick-create dialog or has a default.
+    const contacts = moduleParId('module4');
+    const config = { ...MODULE_ESSAI, champs: MODULE_ESSAI.champs.map((c) => (c.cle === 'vehicule' ? { ...c, reference: contacts.table } : c)) };
+    const lan = fauxLan([{ ok: true, horsLigne: true }]);
+    await monter({ config, tablesExternes: { [contacts.table]: [] }, onMutationExterne: lan.onMutationExterne });
+    await cliquer(par('ajouter-essai'));
+    await cliquer(conteneur.querySelector(`button[title="Créer rapidement : ${contacts.objetCentral}"]`));
+    await saisir(document.querySelector('[data-testid="champ-qa-nom_complet"]'), 'Boutique Moungali');
+    await saisir(document.querySelector('[data-testid="champ-qa-telephone"]'), '+242 06 000 00 00');
+    await saisir(document.querySelector('[data-testid="champ-qa-appareil_habituel"]'), 'iPhone');
+    await cliquer(bouton('Créer et sélectionner'));
+    expect(lan.recus[0]).toMatchObject({ type: 'upsert', table: contacts.table });
+    expect((par('champ-vehicule') as HTMLInputElement).value).toBe('Boutique Moungali');
+    expect(par('message-info-module')?.textContent).toContain(
+      'Hors ligne : fiche enregistrée en brouillon et mise en attente de synchronisation.',
+    );
+  });
+
+  // Whole-unit fields show what they store; a decimal keeps its comma in progress.
+  it.each([
+    { cle: 'prix_unitaire', tape: '12,5', focalise: '125', quitte: '125' },
+    { cle: 'prix_unitaire', tape: '1 500', focalise: '1500', quitte: '1\u202f500' },
+    { cle: 'consommation', tape: '12,', focalise: '12,', quitte: '12' },
+  ])('typing $tape into $cle reads $focalise, then $quitte', async ({ cle, tape, focalise, quitte }) => {
+    await monter({ config: MODULE_ESSAI, tablesExternes: { stock_pieces_smartphones: pieces }, onMutationExterne: fauxLan([]).onMutationExterne });
+    await cliquer(par('ajouter-essai'));
+    const champ = par('champ-' + cle) as HTMLInputElement;
+    act(() => champ.focus());
+    await saisir(champ, tape);
+    expect(champ.value).toBe(focalise);
+    act(() => champ.blur());
+    expect(champ.value).toBe(quitte);
+  });
+});
+
+describe('owner mode follows the store', () => {
+  let n = 0;
+  beforeEach(() => ouvrirBase('test-ecran-module-' + n++));
+  afterEach(() => fermerBase());
+  const texte = () => conteneur.textContent ?? '';
+  // The list context of module1 outlives earlier tests: start from an unfiltered list.
+  const monterSansFiltre = async () => {
+    await monter({});
+    await saisir(par('recherche-module1'), '');
+    await saisir(par('filtre-module1'), 'TOUS');
+    await jusqua(() => texte().includes('Aucun élément enregistré'));
+  };
+
+  it('a record written or deleted elsewhere shows in the open list without reload', async () => {
+    await monterSansFiltre();
+    expect(texte()).toContain('Aucun élément enregistré');
+    // Written by another part of the page (LAN merge, import), not by this screen.
+    const ecrite = await act(async () => enregistrerFiche('reparations_atelier', { numero_fiche: 'REP-EXT-1', nom_client: 'Ailleurs' }, 'autre'));
+    await jusqua(() => texte().includes('REP-EXT-1'));
+    expect(par('liste-module1')?.textContent).toContain('REP-EXT-1');
+    expect(texte()).toContain('1 élément');
+    await act(async () => void (await supprimerFiches('reparations_atelier', [ecrite.id], 'autre')));
+    await jusqua(() => !texte().includes('REP-EXT-1'));
+    expect(texte()).toContain('Aucun élément enregistré');
   });
 });

@@ -1,29 +1,18 @@
 // The working screen of one module: list, record form and record detail.
 import { startTransition, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
-import type { DescripteurModule, FicheModule, ProfilOrganisation, ValeursFiche } from '../../records';
+import type { DescripteurModule, EcrivainFiches, FicheModule, Filtrage, ProfilOrganisation, SensTri, ValeursFiche } from '../../records';
+import { FILTRE_TOUS, ecrivainLocal, fichesPourIndicateurs, filtrerDepuis, libelleFiche, trierFiches } from '../../records';
 import type { Droits } from '../../access';
-import { CarteMessage } from '../../ui';
-import { useDispositionTelephone, useRetourEcran } from '../../ui';
+import { ecrivainCollaborateur, type OnMutationExterne } from '../../lan';
+import { CarteMessage, useDispositionTelephone, useRetourEcran } from '../../ui';
 import { BarreContextuelle } from './BarreContextuelle';
 import { ecrireContexte, lireContexte } from './contexte';
 import { useFichesModule, type TablesExternes } from './donnees';
 import { DialogueQuitterFormulaire, DialogueSuppression } from './Dialogues';
-import { ecrireFiche, supprimerIds, type ContexteEcriture, type OnMutationExterne } from './ecriture';
 import { FeuilleActions } from './FeuilleActions';
 import { Formulaire } from './formulaire/Formulaire';
 import { useEtatFormulaire } from './formulaire/useEtatFormulaire';
-import {
-  FILTRE_TOUS,
-  basculerToutSelectionner,
-  basculerTri,
-  fichesPourIndicateurs,
-  filtrerDepuis,
-  libelleFiche,
-  ligneCompte,
-  trierFiches,
-  type Filtrage,
-  type SensTri,
-} from './liste';
+import { basculerToutSelectionner, basculerTri, ligneCompte } from './liste';
 import { VueFiche } from './VueFiche';
 import { VueListe } from './VueListe';
 import './module.css';
@@ -41,6 +30,8 @@ export interface ProprietesEcranModule {
   demandeListe?: number;
   tablesExternes?: TablesExternes;
   onMutationExterne?: OnMutationExterne;
+  /** Where the screen writes; by default the local store, or the LAN for a collaborator. */
+  ecrivain?: EcrivainFiches;
   onDirtyChange?: (sale: boolean) => void;
   onVueChange?: (vue: VueModule) => void;
   onEntrainerFormulaire?: (moduleId: string) => void;
@@ -63,7 +54,7 @@ const surImageSuivante = (f: () => void) =>
 function EcranModuleInterne(props: ProprietesEcranModule) {
   const { config, role, devise, modeFormation } = props;
   const collaborateur = typeof props.onMutationExterne === 'function' && props.tablesExternes !== undefined;
-  const { fiches, references, chargement, recharger } = useFichesModule(config, modeFormation, props.tablesExternes, collaborateur);
+  const { fiches, references, chargement, apresEcriture } = useFichesModule(config, modeFormation, props.tablesExternes, collaborateur);
   const telephone = useDispositionTelephone();
 
   const [depart] = useState(() => lireContexte(config.id));
@@ -83,11 +74,15 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const [feuille, setFeuille] = useState<FicheModule | null>(null);
   const form = useEtatFormulaire(config, modeFormation);
 
-  const ecriture: ContexteEcriture = {
-    utilisateur: props.utilisateur,
-    modeFormation,
-    onMutationExterne: collaborateur ? props.onMutationExterne : undefined,
-  };
+  const { ecrivain: ecrivainDonne, onMutationExterne, utilisateur } = props;
+  const ecrivain = useMemo(
+    () =>
+      ecrivainDonne ??
+      (collaborateur && onMutationExterne
+        ? ecrivainCollaborateur(onMutationExterne, utilisateur, modeFormation)
+        : ecrivainLocal(utilisateur, modeFormation)),
+    [ecrivainDonne, collaborateur, onMutationExterne, utilisateur, modeFormation],
+  );
 
   // Typing stays responsive: the list follows the text a moment later.
   const rechercheDifferee = useDeferredValue(recherche);
@@ -107,8 +102,10 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
     ecrireContexte(config.id, { recherche, filtreStatut, triColonne: tri.colonne, triSens: tri.sens, scrollY: scrollY.current });
   }, [config.id, recherche, filtreStatut, tri]);
 
+  // Only the list's own scroll is worth restoring: from the detail, the one
+  // taken when the list was left stays.
   const sauverPosition = () => {
-    scrollY.current = window.scrollY || 0;
+    if (vueRef.current === 'liste') scrollY.current = window.scrollY || 0;
     ecrireContexte(config.id, contexte());
   };
 
@@ -167,7 +164,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const ouvrirEdition = useCallback(
     (fiche: FicheModule) => {
       if (!role.peutEcrire) return setMessage("Rôle Lecteur : la modification n'est pas autorisée.");
-      if (vueRef.current === 'liste') sauverPositionRef.current();
+      sauverPositionRef.current();
       setFeuille(null);
       setQuitterOuvert(false);
       ouvrirEditionForm(fiche);
@@ -195,7 +192,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
       setQuitterOuvert(false);
       return false;
     }
-    const r = await ecrireFiche(ecriture, config.table, prepare.fiche, prepare.versionBase);
+    const r = await ecrivain.ecrire(config.table, prepare.fiche, prepare.versionBase);
     if (!r.ok) {
       setMessage(r.message || 'Enregistrement non appliqué.');
       setQuitterOuvert(false);
@@ -206,7 +203,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
     setMessage(r.message || (prepare.edition ? 'Modifications enregistrées.' : 'Enregistrement créé avec succès.'));
     if (r.fiche) setDetail(r.fiche);
     afficherListe();
-    await recharger();
+    await apresEcriture();
     props.onDonneesModifiees?.();
     return true;
   };
@@ -220,16 +217,16 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const confirmerSuppression = async () => {
     if (!suppression) return;
     const { ids } = suppression;
-    const r = await supprimerIds(ecriture, config.table, ids);
+    const r = await ecrivain.supprimer(config.table, ids);
     setSuppression(null);
     if (!r.ok) {
       setMessage(r.message ?? '');
-      await recharger();
+      await apresEcriture();
       return;
     }
     setSelection((s) => s.filter((id) => !ids.includes(id)));
     if (vue === 'fiche' && detail && ids.includes(detail.id)) afficherListe();
-    await recharger();
+    await apresEcriture();
     props.onDonneesModifiees?.();
     setMessage(ids.length + ' élément(s) supprimé(s) définitivement.');
   };
@@ -251,11 +248,11 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const trier = (cle: string) => startTransition(() => setTri((t) => basculerTri(t, cle)));
   const ouvrirFeuille = useCallback((fiche: FicheModule) => setFeuille((f) => (f?.id === fiche.id ? null : fiche)), []);
 
-  const creerReference = (cible: DescripteurModule, fiche: ValeursFiche) => ecrireFiche(ecriture, cible.table, fiche);
-  const referenceCreee = (cible: DescripteurModule, libelle: string) => {
-    void recharger();
+  const creerReference = (cible: DescripteurModule, fiche: ValeursFiche) => ecrivain.ecrire(cible.table, fiche);
+  const referenceCreee = (cible: DescripteurModule, libelle: string, message?: string) => {
+    void apresEcriture();
     props.onDonneesModifiees?.();
-    setMessage(`${cible.objetCentral} « ${libelle} » créé et sélectionné.`);
+    setMessage(message || `${cible.objetCentral} « ${libelle} » créé et sélectionné.`);
   };
 
   return (

@@ -2,10 +2,10 @@
 // right edge. Only the rows in view are mounted.
 import { memo, useMemo } from 'react';
 import type { DescripteurChamp, FicheModule } from '../../records';
+import { estChampArgent } from '../../records';
 import { Badge, CorpsFenetre, Icone } from '../../ui';
 import { ValeurChamp } from './Cellule';
 import type { ProprietesTableCommunes } from './proprietesTable';
-import { estMontantLike } from './liste';
 
 export const HAUTEUR_LIGNE_BUREAU = 44;
 
@@ -33,7 +33,7 @@ const Ligne = memo(function Ligne({ fiche, colonnes, devise, coche, peutEcrire, 
       {colonnes.map((c, i) => (
         <td
           key={c.cle}
-          className={estMontantLike(c) ? 'aligne-droite' : undefined}
+          className={estChampArgent(c, 'montant') ? 'aligne-droite' : undefined}
           title={c.type === 'texte' ? String(fiche[c.cle] ?? '') : undefined}
         >
           {i === 0 && fiche.est_exemple === true && <Badge couleur="gris">EXEMPLE</Badge>}
@@ -80,7 +80,7 @@ export function TableBureau(p: ProprietesTable) {
             <col
               key={c.cle}
               className={
-                i === 0 ? 'talven-col-premiere' : c.type === 'date' ? 'talven-col-date' : estMontantLike(c) ? 'talven-col-montant' : undefined
+                i === 0 ? 'talven-col-premiere' : c.type === 'date' ? 'talven-col-date' : estChampArgent(c, 'montant') ? 'talven-col-montant' : undefined
               }
             />
           ))}
@@ -94,7 +94,7 @@ export function TableBureau(p: ProprietesTable) {
             {colonnes.map((c) => (
               <th
                 key={c.cle}
-                className={estMontantLike(c) ? 'aligne-droite' : undefined}
+                className={estChampArgent(c, 'montant') ? 'aligne-droite' : undefined}
                 title="Cliquer pour trier (double-clic pour aligner)"
                 aria-sort={p.tri.colonne === c.cle ? (p.tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}
               >

@@ -1,12 +1,11 @@
 // Phone list: short columns, a "⋮" action button per row, the totals row.
 import { memo, useMemo } from 'react';
 import type { DescripteurModule, FicheModule } from '../../records';
-import { formaterMontant } from '../../records';
+import { formaterMontant, libelleFiche } from '../../records';
 import { Badge, CorpsFenetre } from '../../ui';
 import { ValeurChamp } from './Cellule';
 import { colonnesTelephone, totauxTelephone, type ColonneTelephone } from './colonnesTelephone';
 import type { ProprietesTableCommunes } from './proprietesTable';
-import { libelleFiche } from './liste';
 
 export const HAUTEUR_LIGNE_TELEPHONE = 48;
 

@@ -1,9 +1,9 @@
 // Read-only record detail with its actions.
 import type { DescripteurModule, FicheModule } from '../../records';
+import { champStatut, couleurBadge } from '../../records';
 import { Badge } from '../../ui';
 import { decrireLibelle } from '../disposition';
 import { ValeurChamp } from './Cellule';
-import { champStatut, couleurBadge } from './liste';
 
 export function VueFiche({ module, fiche, devise, peutEcrire, peutSupprimer, onSupprimer, onModifier }: {
   module: DescripteurModule;

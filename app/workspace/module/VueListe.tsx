@@ -1,9 +1,8 @@
 // List sub-view: indicators, search and filter bar, selection bar, then the
 // loading text, an empty state or the table.
-import type { DescripteurModule, FicheModule } from '../../records';
 import type { Droits } from '../../access';
 import { Indicateurs } from './Indicateurs';
-import { FILTRE_TOUS, champStatut, type SensTri } from './liste';
+import { FILTRE_TOUS, champStatut, type DescripteurModule, type FicheModule, type SensTri } from '../../records';
 import { TableBureau } from './TableBureau';
 import { TableTelephone } from './TableTelephone';
 

@@ -1,6 +1,6 @@
 // Phone list: at most three columns with short headers, and the totals row.
 import type { DescripteurChamp, DescripteurModule, ValeursFiche } from '../../records';
-import { estMontantLike } from './liste';
+import { estChampArgent } from '../../records';
 
 export type Alignement = 'gauche' | 'centre' | 'droite';
 
@@ -10,13 +10,6 @@ export interface ColonneTelephone {
   champ: DescripteurChamp;
   monetaire: boolean;
   alignement: Alignement;
-}
-
-const MOTS_ARGENT = /montant|solde|total|verse|attendu|arriere|avance|cout|prix|part_/;
-
-function estColonneArgent(champ: DescripteurChamp): boolean {
-  if (champ.type === 'montant') return true;
-  return champ.type === 'calcule' && MOTS_ARGENT.test(champ.cle) && !/moyenne|pct/.test(champ.cle);
 }
 
 function plat(texte: string): string {
@@ -61,7 +54,7 @@ export function colonnesTelephone(module: DescripteurModule): ColonneTelephone[]
     .filter((c): c is DescripteurChamp => c !== undefined);
   if (champs.length === 0) return [];
   const statut = champs.find((c) => c.type === 'statut');
-  const argent = champs.slice(1).find(estColonneArgent);
+  const argent = champs.slice(1).find((c) => estChampArgent(c, 'colonneTelephone'));
   const choisis: DescripteurChamp[] = [champs[0]];
   const place = statut ? 2 : 3;
   for (const c of champs.slice(1)) {
@@ -75,7 +68,7 @@ export function colonnesTelephone(module: DescripteurModule): ColonneTelephone[]
   }
   if (statut && !choisis.includes(statut)) choisis.push(statut);
   return choisis.map((champ) => {
-    const monetaire = estMontantLike(champ) || estColonneArgent(champ);
+    const monetaire = estChampArgent(champ, 'montant') || estChampArgent(champ, 'colonneTelephone');
     return { cle: champ.cle, entete: enteteCourt(champ.libelle), champ, monetaire, alignement: alignementChamp(champ, monetaire) };
   });
 }

@@ -1,6 +1,6 @@
 // List context per module, kept in memory for the life of the page so that
 // returning to a module finds its search, filter and sort as left.
-import type { SensTri } from './liste';
+import type { SensTri } from '../../records';
 
 export interface ContexteListe {
   recherche: string;

@@ -1,9 +1,10 @@
 // Loading a module's records: the local store, or the collaborator's
-// snapshot outside training mode.
+// snapshot outside training mode. Local records follow the store's change
+// events; snapshot tables change by prop.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { useChangements } from '../../ui';
 import type { DescripteurModule, FicheModule } from '../../records';
-import { listerFiches } from '../../records';
-import { texteRechercheFiche } from './liste';
+import { listerFiches, texteRechercheFiche } from '../../records';
 
 export type TablesExternes = Record<string, readonly FicheModule[] | undefined>;
 
@@ -61,9 +62,12 @@ export function useFichesModule(
   const tablesReference = [...new Set(module.champs.map((c) => c.reference).filter((t): t is string => !!t))];
   const cleReferences = tablesReference.join('|');
 
-  const recharger = useCallback(async () => {
+  const externe = collaborateur && !modeFormation;
+
+  // A refresh after a change keeps the list on screen while it reads.
+  const charger = useCallback(async (silencieux: boolean) => {
     const n = ++generation.current;
-    setChargement(true);
+    if (!silencieux) setChargement(true);
     const [liste, ...refs] = await Promise.all([
       chargerTable(module.table, modeFormation, tablesExternes, collaborateur),
       ...cleReferences.split('|').filter(Boolean).map((t) => chargerTable(t, modeFormation, tablesExternes, collaborateur)),
@@ -78,8 +82,15 @@ export function useFichesModule(
   }, [module.table, modeFormation, tablesExternes, collaborateur, cleReferences]);
 
   useEffect(() => {
-    void recharger();
-  }, [recharger]);
+    void charger(false);
+  }, [charger]);
 
-  return { fiches, references, chargement, recharger };
+  useChangements(externe ? [] : [module.table, ...tablesReference], () => void charger(true));
+
+  /** After the screen's own write: a local write has already been signalled and reloaded. */
+  const apresEcriture = useCallback(async () => {
+    if (externe) await charger(false);
+  }, [externe, charger]);
+
+  return { fiches, references, chargement, apresEcriture };
 }

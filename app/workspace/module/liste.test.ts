@@ -1,81 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { MODULES, moduleParId } from '../../records';
 import type { ValeursFiche } from '../../records';
-import {
-  basculerToutSelectionner,
-  basculerTri,
-  couleurBadge,
-  fichesPourIndicateurs,
-  filtrerDepuis,
-  filtrerFiches,
-  libelleFiche,
-  ligneCompte,
-  trierFiches,
-} from './liste';
+import { basculerToutSelectionner, basculerTri, ligneCompte } from './liste';
 
-const reparations = moduleParId('module1');
+const REELLE_1: ValeursFiche = { id: 'a1' };
+const REELLE_2: ValeursFiche = { id: 'b2' };
+const EXEMPLE: ValeursFiche = { id: 'c3', est_exemple: true };
 
-const fiche = (id: string, valeurs: ValeursFiche): ValeursFiche => ({ id, modifie_le: '2026-01-01T00:00:00.000Z', ...valeurs });
-
-const LISTE = [
-  fiche('a1', { nom_client: 'Écran cassé Loubaki', montant_total: 45000, statut: 'En attente pièce', date_depot: '31/12/2025' }),
-  fiche('b2', { nom_client: 'Samba', montant_total: 9000, statut: 'Diagnostic en cours', date_depot: '02/01/2026' }),
-  fiche('c3', { nom_client: 'Mavoungou', montant_total: 10000, statut: 'En attente pièce', date_depot: '15/06/2025', est_exemple: true }),
-  fiche('d4', { nom_client: 'élodie', montant_total: '', statut: 'Réparation terminée', date_depot: '' }),
-];
-
-describe('search and status filter', () => {
-  it.each([
-    { recherche: 'ecran', filtre: 'TOUS', ids: ['a1'] },
-    { recherche: '  ÉCRAN ', filtre: 'TOUS', ids: ['a1'] },
-    { recherche: 'b2', filtre: 'TOUS', ids: ['b2'] },
-    { recherche: '45000', filtre: 'TOUS', ids: ['a1'] },
-    { recherche: '45 000', filtre: 'TOUS', ids: [] },
-    { recherche: 'elodie', filtre: 'TOUS', ids: ['d4'] },
-    { recherche: '', filtre: 'En attente pièce', ids: ['a1', 'c3'] },
-    { recherche: 'mavoungou', filtre: 'En attente pièce', ids: ['c3'] },
-    { recherche: 'samba', filtre: 'En attente pièce', ids: [] },
-    { recherche: '2026-01-01', filtre: 'TOUS', ids: ['a1', 'b2', 'c3', 'd4'] },
-  ])('"$recherche" with $filtre → $ids', ({ recherche, filtre, ids }) => {
-    expect(filtrerFiches(reparations, LISTE, recherche, filtre).map((f) => f.id)).toEqual(ids);
-  });
-});
-
-describe('narrowing search reuses the previous matches', () => {
-  it.each([
-    { nom: 'text grows', etapes: [['ec', 'TOUS'], ['ecran', 'TOUS']] },
-    { nom: 'text shrinks', etapes: [['ecran', 'TOUS'], ['e', 'TOUS']] },
-    { nom: 'filter changes', etapes: [['a', 'TOUS'], ['an', 'En attente pièce']] },
-    { nom: 'filter then text', etapes: [['', 'En attente pièce'], ['m', 'En attente pièce'], ['ma', 'En attente pièce']] },
-    { nom: 'text replaced', etapes: [['samba', 'TOUS'], ['loubaki', 'TOUS']] },
-  ])('$nom', ({ etapes }) => {
-    let precedent = null as ReturnType<typeof filtrerDepuis<ValeursFiche>> | null;
-    for (const [recherche, filtre] of etapes) {
-      precedent = filtrerDepuis(reparations, precedent, LISTE, recherche, filtre);
-      expect(precedent.resultat, `${recherche} / ${filtre}`).toEqual(filtrerFiches(reparations, LISTE, recherche, filtre));
-    }
-  });
-});
-
-describe('sort', () => {
-  it.each([
-    { colonne: 'date_depot', sens: 'asc' as const, ids: ['d4', 'c3', 'a1', 'b2'] },
-    { colonne: 'date_depot', sens: 'desc' as const, ids: ['b2', 'a1', 'c3', 'd4'] },
-    { colonne: 'montant_total', sens: 'asc' as const, ids: ['d4', 'b2', 'c3', 'a1'] },
-    { colonne: 'montant_total', sens: 'desc' as const, ids: ['a1', 'c3', 'b2', 'd4'] },
-    // French collation: accents and case do not push "élodie" after "Samba"
-    { colonne: 'nom_client', sens: 'asc' as const, ids: ['a1', 'd4', 'c3', 'b2'] },
-    { colonne: null, sens: 'asc' as const, ids: ['a1', 'b2', 'c3', 'd4'] },
-  ])('$colonne $sens → $ids', ({ colonne, sens, ids }) => {
-    expect(trierFiches(reparations, LISTE, colonne, sens).map((f) => f.id)).toEqual(ids);
-  });
-
-  it('keeps equal keys in loading order in both directions', () => {
-    const egaux = ['x', 'y', 'z'].map((id) => fiche(id, { statut: 'Diagnostic en cours' }));
-    expect(trierFiches(reparations, egaux, 'statut', 'asc').map((f) => f.id)).toEqual(['x', 'y', 'z']);
-    expect(trierFiches(reparations, egaux, 'statut', 'desc').map((f) => f.id)).toEqual(['x', 'y', 'z']);
-  });
-
+describe('sort toggle', () => {
   it.each([
     { courant: { colonne: 'date_depot', sens: 'desc' as const }, clique: 'date_depot', attendu: { colonne: 'date_depot', sens: 'asc' } },
     { courant: { colonne: 'date_depot', sens: 'asc' as const }, clique: 'date_depot', attendu: { colonne: 'date_depot', sens: 'desc' } },
@@ -86,58 +17,15 @@ describe('sort', () => {
   });
 });
 
-describe('indicators', () => {
-  const valeurs = (fiches: ValeursFiche[]) =>
-    reparations.indicateurs.map((i) => i.formule(fichesPourIndicateurs(fiches)));
-  it.each([
-    { nom: 'samples left out once a real record is listed', recherche: '', filtre: 'TOUS', attendu: [54000, 0, 1, 3] },
-    { nom: 'filter and search narrow the real records', recherche: 'loubaki', filtre: 'En attente pièce', attendu: [45000, 0, 0, 1] },
-    { nom: 'only samples left: they are counted', recherche: 'mavoungou', filtre: 'En attente pièce', attendu: [10000, 0, 0, 1] },
-    { nom: 'nothing listed', recherche: 'zzz', filtre: 'TOUS', attendu: [0, 0, 0, 0] },
-  ])('$nom', ({ recherche, filtre, attendu }) => {
-    expect(valeurs(filtrerFiches(reparations, LISTE, recherche, filtre))).toEqual(attendu);
-  });
-});
-
 describe('count line', () => {
   it.each([
-    { fiches: [LISTE[0], LISTE[1]], ecrire: true, texte: '2 éléments' },
-    { fiches: [LISTE[0]], ecrire: true, texte: '1 élément' },
+    { fiches: [REELLE_1, REELLE_2], ecrire: true, texte: '2 éléments' },
+    { fiches: [REELLE_1], ecrire: true, texte: '1 élément' },
     { fiches: [], ecrire: true, texte: '0 élément' },
-    { fiches: [LISTE[2]], ecrire: true, texte: '1 élément (exemples)' },
-    { fiches: [LISTE[2], LISTE[0]], ecrire: false, texte: '2 éléments · Lecture seule' },
+    { fiches: [EXEMPLE], ecrire: true, texte: '1 élément (exemples)' },
+    { fiches: [EXEMPLE, REELLE_1], ecrire: false, texte: '2 éléments · Lecture seule' },
   ])('$texte', ({ fiches, ecrire, texte }) => {
     expect(ligneCompte(fiches, ecrire)).toBe(texte);
-  });
-});
-
-describe('status badge colours of the catalogue', () => {
-  const ATTENDU: Record<string, string> = {
-    'Réparation terminée': 'vert', 'Restitué & Payé': 'vert', 'Diagnostic en cours': 'orange',
-    'En attente pièce': 'orange', 'Irréparable / Retour': 'bleu',
-    'En cours de test': 'orange', 'Disponible vitrine': 'bleu', 'Réservé acompte': 'bleu', 'Vendu & Garanti 3 mois': 'bleu',
-    'En stock': 'bleu', 'Stock faible — Commander': 'bleu', 'Dernière pièce': 'bleu', Rupture: 'bleu',
-    'Actif — Fiable': 'vert', 'Garantie en cours': 'orange', 'Client fidèle': 'bleu', 'Grossiste vérifié': 'bleu',
-    Validée: 'vert', 'En attente retrait': 'orange', Rapprochée: 'bleu',
-    Annulée: 'rouge', Archivée: 'gris',
-  };
-  const statuts = [...MODULES.flatMap((m) => m.champs.find((c) => c.type === 'statut')!.options!), 'Annulée', 'Archivée'];
-  it.each(statuts)('%s', (statut) => {
-    expect(couleurBadge(statut)).toBe(ATTENDU[statut]);
-  });
-});
-
-describe('record label', () => {
-  it.each([
-    { id: 'module1', valeurs: { numero_fiche: 'REP-2026-0001', nom_client: 'X' }, attendu: 'REP-2026-0001' },
-    { id: 'module2', valeurs: { code_appareil: ' APP-1 ', numero_imei: '35' }, attendu: 'APP-1' },
-    { id: 'module3', valeurs: { designation: 'Écran A55', code_piece: 'CAI-1' }, attendu: 'Écran A55' },
-    { id: 'module3', valeurs: { designation: '  ', code_piece: 'CAI-1' }, attendu: 'CAI-1' },
-    { id: 'module4', valeurs: { nom_complet: 'Didier', code_contact: 'CLI-1' }, attendu: 'Didier' },
-    { id: 'module5', valeurs: { numero_piece: 'CAI-9', reference_dossier: 'R' }, attendu: 'CAI-9' },
-    { id: 'module5', valeurs: { numero_piece: '', reference_dossier: '' }, attendu: 'id-1' },
-  ])('$id $valeurs → $attendu', ({ id, valeurs, attendu }) => {
-    expect(libelleFiche(moduleParId(id), { id: 'id-1', ...valeurs })).toBe(attendu);
   });
 });
 
@@ -149,6 +37,6 @@ describe('select all', () => {
     // a hidden selected record still counts in the selection size
     { selection: ['c3', 'd4'], attendu: [] },
   ])('$selection → $attendu', ({ selection, attendu }) => {
-    expect(basculerToutSelectionner(selection, [LISTE[0], LISTE[1]])).toEqual(attendu);
+    expect(basculerToutSelectionner(selection, [REELLE_1, REELLE_2])).toEqual(attendu);
   });
 });

@@ -1,6 +1,6 @@
 // What the desktop and phone lists both receive from the list view.
 import type { DescripteurModule, FicheModule } from '../../records';
-import type { SensTri } from './liste';
+import type { SensTri } from '../../records';
 
 export interface ProprietesTableCommunes {
   module: DescripteurModule;

@@ -1,9 +1,12 @@
 import { useCallback, useMemo, useState } from 'react';
 
 import { droitsDuRole, type Compte } from '../../access';
-import { compterFichesHorsFormation } from '../../records';
+import { MODULES, compterFichesHorsFormation } from '../../records';
+import { useChangements } from '../../ui';
 import type { CleEcran } from './registre';
 import { useNavigation } from './useNavigation';
+
+const TABLES_MODULES = MODULES.map((m) => m.table);
 
 export type Coquille = ReturnType<typeof useCoquille>;
 
@@ -28,6 +31,9 @@ export function useCoquille(compte: Compte | null, modeCollaborateur: boolean, a
       /* counts stay as they were; the module screens report their own read errors */
     }
   }, []);
+
+  // Counts follow every committed write, whoever made it (a sample run, a pull, a restore).
+  useChangements(TABLES_MODULES, () => void recompter());
 
   const surArrivee = useCallback(
     (ecran: CleEcran) => {

@@ -45,7 +45,7 @@ async function semer(): Promise<number> {
   const t0 = performance.now();
   const fiches = await listerFiches(module.table);
   const t1 = performance.now();
-  const { filtrerFiches, trierFiches } = await import('../../../app/workspace/module/liste');
+  const { filtrerFiches, trierFiches } = await import('../../../app/records/liste');
   const triees = trierFiches(module, fiches, module.triDefaut.colonne, module.triDefaut.sens);
   const t2 = performance.now();
   filtrerFiches(module, triees, 'massamba', 'TOUS');

@@ -32,8 +32,10 @@ function SaisieNombre({ champ, id, valeur, placeholder, onChange }: {
   placeholder: string;
   onChange: (v: unknown) => void;
 }) {
-  // While focused the typed text is shown as typed (a decimal comma in
-  // progress must survive); the record holds the number read from it.
+  // A whole-unit field shows what it stores (raw digits while focused), so
+  // "12,5" typed into an amount reads 125, as saved. A decimal field shows the
+  // text as typed while focused, so that a comma in progress survives.
+  const [focus, setFocus] = useState(false);
   const [brut, setBrut] = useState<string | null>(null);
   const decimal = champ.type === 'decimal';
   return (
@@ -46,11 +48,17 @@ function SaisieNombre({ champ, id, valeur, placeholder, onChange }: {
       autoComplete="off"
       placeholder={decimal ? 'Ex. 10,5' : placeholder}
       aria-describedby={'hint-' + id}
-      value={brut ?? formaterNombreSaisie(valeur, champ.type, false)}
-      onFocus={() => setBrut(formaterNombreSaisie(valeur, champ.type, true))}
-      onBlur={() => setBrut(null)}
+      value={(decimal ? brut : null) ?? formaterNombreSaisie(valeur, champ.type, focus)}
+      onFocus={() => {
+        setFocus(true);
+        if (decimal) setBrut(formaterNombreSaisie(valeur, champ.type, true));
+      }}
+      onBlur={() => {
+        setFocus(false);
+        setBrut(null);
+      }}
       onChange={(e) => {
-        setBrut(e.target.value);
+        if (decimal) setBrut(e.target.value);
         onChange(lireNombreSaisie(e.target.value, decimal));
       }}
     />

@@ -1,10 +1,9 @@
 // Creates a record of another module from inside a form, then selects it.
 import { useMemo, useState } from 'react';
-import type { DescripteurModule, FicheModule, ValeursFiche } from '../../../records';
+import type { DescripteurModule, FicheModule, ResultatEcriture, ValeursFiche } from '../../../records';
 import { valeursInitiales } from '../../../records';
 import { Dialogue } from '../../../ui';
 import { decrireLibelle, placerChamps } from '../../disposition';
-import type { ResultatEcriture } from '../ecriture';
 import { ChampDate } from './ChampDate';
 import { ChampFormulaire } from './ChampFormulaire';
 import { champsCreationRapide, preparerCreationRapide } from './creationRapide';
@@ -22,7 +21,7 @@ export function DialogueCreationRapide({
   devise: string;
   peutEcrire: boolean;
   onCreer: (fiche: ValeursFiche) => Promise<ResultatEcriture>;
-  onCree: (fiche: FicheModule) => void;
+  onCree: (fiche: FicheModule, message?: string) => void;
   onFermer: () => void;
 }) {
   const [valeurs, setValeurs] = useState<ValeursFiche>(() => valeursInitiales(cible));
@@ -40,7 +39,7 @@ export function DialogueCreationRapide({
     const r = await onCreer(prepare.fiche);
     setEnCours(false);
     if (!r.ok || !r.fiche) return setErreur(r.message || 'Création rapide refusée.');
-    onCree(r.fiche);
+    onCree(r.fiche, r.message);
   };
 
   return (

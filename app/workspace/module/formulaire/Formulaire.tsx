@@ -1,10 +1,8 @@
 // Record form: fields laid out by the layout engine, computed values live.
 import { useMemo, useState, type FormEvent } from 'react';
-import type { DescripteurChamp, DescripteurModule, FicheModule, ValeursFiche } from '../../../records';
-import { moduleParTable } from '../../../records';
+import type { DescripteurChamp, DescripteurModule, FicheModule, ResultatEcriture, ValeursFiche } from '../../../records';
+import { libelleFiche, moduleParTable } from '../../../records';
 import { apparierTelephone, decrireLibelle, placerChamps } from '../../disposition';
-import { libelleFiche } from '../liste';
-import type { ResultatEcriture } from '../ecriture';
 import { ChampDate } from './ChampDate';
 import { ChampFormulaire } from './ChampFormulaire';
 import { DialogueCreationRapide } from './DialogueCreationRapide';
@@ -25,8 +23,8 @@ export interface ProprietesFormulaire {
   onEntrainer: () => void;
   /** Writes a quick-created record into another module's table. */
   onCreerReference: (cible: DescripteurModule, fiche: ValeursFiche) => Promise<ResultatEcriture>;
-  /** After a quick-create: lists reloaded, shell told, message shown. */
-  onReferenceCreee: (cible: DescripteurModule, libelle: string) => void;
+  /** After a quick-create: lists reloaded, shell told, message shown (the write's own when it has one). */
+  onReferenceCreee: (cible: DescripteurModule, libelle: string, message?: string) => void;
 }
 
 function libellesReference(champ: DescripteurChamp, references: Record<string, readonly FicheModule[]>) {
@@ -132,11 +130,11 @@ export function Formulaire(p: ProprietesFormulaire) {
           devise={devise}
           peutEcrire={p.peutEcrire}
           onCreer={(fiche) => p.onCreerReference(creationRapide.cible, fiche)}
-          onCree={(fiche) => {
+          onCree={(fiche, message) => {
             const libelle = libelleFiche(creationRapide.cible, fiche);
             p.onChange({ [creationRapide.champ.cle]: libelle, ...copiesDepuisReference(fiche, module.champs) });
             setCreationRapide(null);
-            p.onReferenceCreee(creationRapide.cible, libelle);
+            p.onReferenceCreee(creationRapide.cible, libelle, message);
           }}
           onFermer={() => setCreationRapide(null)}
         />

@@ -1,8 +1,8 @@
 import 'fake-indexeddb/auto';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { fermerBase, listerFiches, lireJournalRecent, ouvrirBase } from '../../records';
-import type { ChangementExterne, ReponseMutationExterne } from './ecriture';
-import { ecrireFiche, supprimerIds } from './ecriture';
+import { fermerBase, listerFiches, ouvrirBase } from '../records';
+import type { ChangementExterne, ReponseMutationExterne } from './ecrivainCollaborateur';
+import { ecrivainCollaborateur } from './ecrivainCollaborateur';
 
 const TABLE = 'reparations_atelier';
 
@@ -30,7 +30,7 @@ describe('collaborator save through the LAN write path', () => {
     { nom: 'refused for the role', reponse: { ok: false, message: 'Action refusée pour votre rôle.' }, attendu: { ok: false, message: 'Action refusée pour votre rôle.' } },
   ])('$nom', async ({ reponse, attendu }) => {
     const lan = fauxLan([reponse]);
-    const r = await ecrireFiche({ utilisateur: 'u', modeFormation: false, onMutationExterne: lan.onMutationExterne }, TABLE, { id: 'local', nom_client: 'A' }, 3);
+    const r = await ecrivainCollaborateur(lan.onMutationExterne, 'u', false).ecrire(TABLE, { id: 'local', nom_client: 'A' }, 3);
     expect(r.ok).toBe(attendu.ok);
     expect(r.message).toBe(attendu.message);
     expect(r.conflit ?? false).toBe(attendu.conflit ?? false);
@@ -39,7 +39,7 @@ describe('collaborator save through the LAN write path', () => {
 
   it('completes the envelope: kept id, version = base + 1, fresh op, training flag off', async () => {
     const lan = fauxLan([{ ok: true }]);
-    await ecrireFiche({ utilisateur: 'u', modeFormation: false, onMutationExterne: lan.onMutationExterne }, TABLE, { id: 'x', cree_le: '2026-01-01T00:00:00.000Z', nom_client: 'A' }, 4);
+    await ecrivainCollaborateur(lan.onMutationExterne, 'u', false).ecrire(TABLE, { id: 'x', cree_le: '2026-01-01T00:00:00.000Z', nom_client: 'A' }, 4);
     const c = lan.recus[0] as Extract<ChangementExterne, { type: 'upsert' }>;
     expect(c).toMatchObject({ type: 'upsert', table: TABLE, base_version: 4 });
     expect(c.record).toMatchObject({ id: 'x', version_enregistrement: 5, cree_le: '2026-01-01T00:00:00.000Z', est_formation: false, nom_client: 'A' });
@@ -49,7 +49,7 @@ describe('collaborator save through the LAN write path', () => {
 
   it('a new record gets a new id, version 1 and no base version', async () => {
     const lan = fauxLan([{ ok: true }]);
-    await ecrireFiche({ utilisateur: 'u', modeFormation: false, onMutationExterne: lan.onMutationExterne }, TABLE, { nom_client: 'A' });
+    await ecrivainCollaborateur(lan.onMutationExterne, 'u', false).ecrire(TABLE, { nom_client: 'A' });
     const c = lan.recus[0] as Extract<ChangementExterne, { type: 'upsert' }>;
     expect(c.base_version).toBeUndefined();
     expect(c.record.id).toMatch(/^[0-9a-f-]{36}$/);
@@ -66,35 +66,25 @@ describe('collaborator delete', () => {
     { nom: 'refusal message passed on', reponses: [{ ok: false, message: 'Action refusée pour votre rôle.' }], envoyes: 1, attendu: { ok: false, message: 'Action refusée pour votre rôle.' } },
   ])('$nom', async ({ reponses, envoyes, attendu }) => {
     const lan = fauxLan(reponses);
-    const r = await supprimerIds({ utilisateur: 'u', modeFormation: false, onMutationExterne: lan.onMutationExterne }, TABLE, ['a', 'b', 'c']);
+    const r = await ecrivainCollaborateur(lan.onMutationExterne, 'u', false).supprimer(TABLE, ['a', 'b', 'c']);
     expect(r).toEqual(attendu);
     expect(lan.recus).toHaveLength(envoyes);
     expect(lan.recus[0]).toEqual({ type: 'delete', table: TABLE, id: 'a' });
   });
 });
 
-describe('owner and training writes go to the local store', () => {
+describe('training writes go to the local store', () => {
   let n = 0;
   beforeEach(() => ouvrirBase('test-ecriture-' + n++));
   afterEach(() => fermerBase());
 
   it('training mode uses the local store even with a LAN write path', async () => {
     const lan = fauxLan([]);
-    const r = await ecrireFiche({ utilisateur: 'u', modeFormation: true, onMutationExterne: lan.onMutationExterne }, TABLE, { nom_client: 'Z' });
+    const r = await ecrivainCollaborateur(lan.onMutationExterne, 'u', true).ecrire(TABLE, { nom_client: 'Z' });
     expect(r.ok).toBe(true);
     expect(lan.recus).toHaveLength(0);
     const fiches = await listerFiches(TABLE);
     expect(fiches).toHaveLength(1);
     expect(fiches[0].est_formation).toBe(true);
-  });
-
-  it('owner save then delete is journalled', async () => {
-    const r = await ecrireFiche({ utilisateur: 'patron', modeFormation: false }, TABLE, { nom_client: 'Z' });
-    expect(r.ok).toBe(true);
-    const s = await supprimerIds({ utilisateur: 'patron', modeFormation: false }, TABLE, [r.fiche!.id]);
-    expect(s.ok).toBe(true);
-    expect(await listerFiches(TABLE)).toHaveLength(0);
-    const actions = (await lireJournalRecent()).map((e) => e.action);
-    expect(actions).toEqual(expect.arrayContaining(['CREATION', 'SUPPRESSION_GROUPEE']));
   });
 });
