@@ -55,6 +55,7 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
       devise={c.profil.devise}
       structure={c.profil}
       modeFormation={coquille.modeFormation}
+      ecrivain={coquille.ecrivain}
       demandeListe={coquille.nav.demandeListe}
       onDirtyChange={coquille.nav.setSale}
       onVueChange={coquille.nav.setSousVue}

@@ -1,7 +1,7 @@
 import { useCallback, useMemo, useState } from 'react';
 
 import { droitsDuRole, type Compte } from '../../access';
-import { MODULES, compterFichesHorsFormation } from '../../records';
+import { MODULES, compterFichesHorsFormation, ecrivainLocal } from '../../records';
 import { useChangements } from '../../ui';
 import type { CleEcran } from './registre';
 import { useNavigation } from './useNavigation';
@@ -44,5 +44,9 @@ export function useCoquille(compte: Compte | null, modeCollaborateur: boolean, a
   );
   const nav = useNavigation(droits, modeCollaborateur, surArrivee, actif);
 
-  return { droits, compteurs, recompter, modeFormation, setModeFormation, visite, nav };
+  // Where module screens write on this computer: the store, flagged while training.
+  const identifiant = compte?.identifiant ?? '';
+  const ecrivain = useMemo(() => ecrivainLocal(identifiant, modeFormation), [identifiant, modeFormation]);
+
+  return { droits, compteurs, recompter, modeFormation, setModeFormation, visite, nav, ecrivain };
 }

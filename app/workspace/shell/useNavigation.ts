@@ -117,6 +117,8 @@ export function useNavigation(
     [allerAuModule],
   );
 
+  const effacerHistorique = useCallback(() => setHistorique([]), []);
+
   const accueilApresDeverrouillage = useCallback(() => {
     setEnAttente(null);
     setSale(false);
@@ -198,7 +200,7 @@ export function useNavigation(
     ouvrirModule,
     rendreModuleCourant,
     accueilApresDeverrouillage,
-    effacerHistorique: useCallback(() => setHistorique([]), []),
+    effacerHistorique,
     ouvrirEcran,
     retour: demanderRetour,
     basculerTiroirModules: () => {
