@@ -4,6 +4,7 @@ import { memo, useMemo } from 'react';
 import type { DescripteurChamp, FicheModule } from '../../records';
 import { estChampArgent } from '../../records';
 import { Badge, CorpsFenetre, Icone } from '../../ui';
+import { CaseLigne, CaseToutes } from './CasesSelection';
 import { ValeurChamp } from './Cellule';
 import type { ProprietesTableCommunes } from './proprietesTable';
 
@@ -27,9 +28,7 @@ const Ligne = memo(function Ligne({ fiche, colonnes, devise, coche, peutEcrire, 
 }) {
   return (
     <tr className={coche ? 'selectionnee' : undefined}>
-      <td className="talven-col-case">
-        <input type="checkbox" aria-label="Sélectionner" checked={coche} onChange={() => onCocher(fiche.id)} />
-      </td>
+      <CaseLigne id={fiche.id} coche={coche} onCocher={onCocher} />
       {colonnes.map((c, i) => (
         <td
           key={c.cle}
@@ -88,9 +87,7 @@ export function TableBureau(p: ProprietesTable) {
         </colgroup>
         <thead>
           <tr>
-            <th className="talven-col-case">
-              <input type="checkbox" aria-label="Tout sélectionner" checked={p.toutCoche} onChange={p.onToutCocher} />
-            </th>
+            <CaseToutes coche={p.toutCoche} onBasculer={p.onToutCocher} />
             {colonnes.map((c) => (
               <th
                 key={c.cle}

@@ -3,6 +3,7 @@ import { memo, useMemo } from 'react';
 import type { DescripteurModule, FicheModule } from '../../records';
 import { formaterMontant, libelleFiche } from '../../records';
 import { Badge, CorpsFenetre } from '../../ui';
+import { CaseLigne, CaseToutes } from './CasesSelection';
 import { ValeurChamp } from './Cellule';
 import { colonnesTelephone, totauxTelephone, type ColonneTelephone } from './colonnesTelephone';
 import type { ProprietesTableCommunes } from './proprietesTable';
@@ -25,9 +26,7 @@ const Ligne = memo(function Ligne({ fiche, module, colonnes, devise, coche, onCo
 }) {
   return (
     <tr className={coche ? 'selectionnee' : undefined}>
-      <td className="talven-col-case">
-        <input type="checkbox" aria-label="Sélectionner" checked={coche} onChange={() => onCocher(fiche.id)} />
-      </td>
+      <CaseLigne id={fiche.id} coche={coche} onCocher={onCocher} />
       {colonnes.map((c, i) => (
         <td
           key={c.cle}
@@ -80,9 +79,7 @@ export function TableTelephone(p: ProprietesTable) {
         </colgroup>
         <thead>
           <tr>
-            <th className="talven-col-case">
-              <input type="checkbox" aria-label="Tout sélectionner" checked={p.toutCoche} onChange={p.onToutCocher} />
-            </th>
+            <CaseToutes coche={p.toutCoche} onBasculer={p.onToutCocher} />
             {colonnes.map((c) => (
               <th key={c.cle} className={'aligne-' + c.alignement}>
                 <button type="button" className="talven-th-bouton" onClick={() => p.onTrier(c.cle)}>
