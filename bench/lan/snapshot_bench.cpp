@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
     } else {
       cpuSuivantes += ms / 4;
     }
-    if (resultat.index() != 0) {
-      std::fprintf(stderr, "échec : %s\n", std::get<1>(resultat).c_str());
+    if (!resultat.ok) {
+      std::fprintf(stderr, "échec : %s\n", resultat.erreur.c_str());
       return 1;
     }
   }

@@ -169,7 +169,7 @@ Reponse apiConnexion(EtatPartage& partage, const Requete& requete) {
                            {"derniere_activite_ms", maintenant},
                            {"expire_le_ms", maintenant + kDureeSessionMs},
                            {"revoquee", false}});
-  enregistrerEtat(etat);
+  persisterEtat(partage);
   return reponseJson(200, {{"ok", true},
                            {"token", *jeton},
                            {"compte", comptePublic(*compte)},
@@ -180,7 +180,7 @@ Reponse apiConnexion(EtatPartage& partage, const Requete& requete) {
 Reponse apiDeconnexion(EtatPartage& partage, const Requete& requete) {
   std::lock_guard verrou(partage.verrou);
   revoquerJeton(partage.etat, requete.jeton);
-  enregistrerEtat(partage.etat);
+  persisterEtat(partage);
   return reponseJson(200, {{"ok", true}});
 }
 

@@ -146,7 +146,7 @@ Reponse apiMutation(EtatPartage& partage, const Requete& requete) {
     etat.mutations.push_back(
         {{"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", utilisateur}});
     ++etat.revision;
-    enregistrerEtat(etat);
+    persisterEtat(partage);
     return reponseJson(200, {{"ok", true}, {"record", std::move(record)}, {"revision", etat.revision}});
   }
   if (type == "delete") {
@@ -159,7 +159,7 @@ Reponse apiMutation(EtatPartage& partage, const Requete& requete) {
     etat.mutations.push_back(
         {{"op_uuid", opUuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", utilisateur}});
     ++etat.revision;
-    enregistrerEtat(etat);
+    persisterEtat(partage);
     return reponseJson(200, {{"ok", true}, {"revision", etat.revision}});
   }
   return refus(400, "Type de mutation inconnu.");

@@ -1,8 +1,5 @@
 #include "lan/etat.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cwctype>
@@ -15,19 +12,6 @@ std::uint64_t horlogeSysteme() {
                 std::chrono::system_clock::now().time_since_epoch())
                 .count();
   return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
-}
-
-bool aleatoireSysteme(std::span<unsigned char> octets) {
-  std::size_t lus = 0;
-  while (lus < octets.size()) {
-    auto n = ::getrandom(octets.data() + lus, octets.size() - lus, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    lus += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 std::string texte(const json& objet, std::string_view cle, std::string_view defaut) {

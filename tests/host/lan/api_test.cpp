@@ -229,6 +229,7 @@ TEST_F(ServeurLan, DeconnexionRevoqueEtEcritLeFichier) {
   verifier(appeler("POST", "/api/wifi/logout", nullptr, jeton), {200, {{"ok", true}}});
   verifier(appeler("POST", "/api/wifi/logout"), {200, {{"ok", true}}});
   verifier(appeler("GET", "/api/wifi/snapshot", nullptr, jeton), {401, refus("Session révoquée par le Propriétaire.")});
+  runtime->attendreEtatEcrit();
   std::ifstream flux(donnees.fichierEtat("com.talven.atelier_mobile"));
   auto fichier = json::parse(flux);
   EXPECT_EQ(fichier["sessions"][0]["revoquee"], true);

@@ -53,6 +53,7 @@ class ServeurLan : public ::testing::Test {
     OptionsRuntime options;
     options.horloge = [this] { return horloge.load(); };
     options.dossierSecours = "";
+    options.ecritureEtat = ecritureEtat;
     std::map<std::string, assets::Asset> table = {
         {"/index.html", {"<html><head></head><body>app</body></html>", "text/html; charset=utf-8"}},
         {"/assets/app.js", {"console.log('app')", "text/javascript; charset=utf-8"}},
@@ -93,6 +94,7 @@ class ServeurLan : public ::testing::Test {
 
   DossierDonnees donnees;
   std::atomic<std::uint64_t> horloge{T0};
+  std::function<void(const std::filesystem::path&, std::string_view)> ecritureEtat;  // the durable write when empty
   std::shared_ptr<Runtime> runtime;
   bridge::Dispatcher dispatcher;
   std::uint16_t port = 0;

@@ -178,6 +178,7 @@ TEST_F(ServeurLan, TirageDesMutations) {
 TEST_F(ServeurLan, FichierEtatEcritPuisRechargeAuDemarrage) {
   demarrer();
   auto jeton = connecter("awa", "p2");
+  runtime->attendreEtatEcrit();
   auto chemin = donnees.fichierEtat("com.talven.atelier_mobile");
   std::ifstream flux(chemin);
   std::stringstream contenu;
@@ -221,6 +222,32 @@ TEST_F(ServeurLan, CommandesLourdesRepondentDepuisUnFilDeTravail) {
     EXPECT_NE(fil, std::this_thread::get_id());
     EXPECT_TRUE(resultat.ok) << resultat.erreur;
   }
+}
+
+TEST_F(ServeurLan, DisqueLentNeRetardePasLesReponses) {
+  // Every login and logout persists the state file; here each write takes 3 s.
+  runtime.reset();
+  ecritureEtat = [](const std::filesystem::path& chemin, std::string_view octets) {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ecrireEtatSurDisque(chemin, octets);
+  };
+  SetUp();
+  demarrer();
+  auto debut = std::chrono::steady_clock::now();
+  auto premier = connecter("awa", "p2");
+  EXPECT_EQ(appeler("POST", "/api/wifi/logout", nullptr, premier).statut, 200);
+  auto second = connecter("gestion", "p1", {{"mot_de_passe_hash_hex", "m1"}});
+  // Three answers that each persisted, all well inside a single write.
+  EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::milliseconds(1500));
+
+  // The file still ends up with the last state.
+  runtime->attendreEtatEcrit();
+  std::ifstream flux(donnees.fichierEtat("com.talven.atelier_mobile"));
+  auto sessions = json::parse(flux)["sessions"];
+  ASSERT_EQ(sessions.size(), 2u) << sessions.dump();
+  EXPECT_EQ(sessions[0]["token"], premier);
+  EXPECT_EQ(sessions[0]["revoquee"], true);
+  EXPECT_EQ(sessions[1]["token"], second);
 }
 
 }  // namespace

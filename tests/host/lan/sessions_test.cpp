@@ -109,7 +109,7 @@ TEST(SessionsActives, SeulesLesVivantes) {
 TEST(Jetons, HexMinusculeAleatoireEtEchecDeLaSource) {
   std::set<std::string> vus;
   for (int i = 0; i < 200; ++i) {
-    auto jeton = nouveauJeton(aleatoireSysteme);
+    auto jeton = nouveauJeton(platform::octetsAleatoires);
     ASSERT_TRUE(jeton);
     ASSERT_EQ(jeton->size(), 64u);
     EXPECT_EQ(jeton->find_first_not_of("0123456789abcdef"), std::string::npos) << *jeton;
