@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <future>
 #include <mutex>
 
 namespace {
@@ -103,6 +104,27 @@ TEST_F(CommandesHote, SourceAppareilToujoursUnTexte) {
     ASSERT_TRUE(r.valeur.has_value());
     EXPECT_FALSE(r.valeur->empty());
   }
+}
+
+// A heavy command's worker used to keep a pointer into the dispatcher's table: a
+// dispatcher gone before the worker finished left it running freed code and data.
+TEST(Dispatcher, CommandeLourdeSurvitAuDispatcher) {
+  std::promise<void> feu;
+  auto attente = feu.get_future().share();
+  std::promise<talven::bridge::Resultat> reponse;
+  {
+    talven::bridge::Dispatcher dispatcher;
+    std::string texte(200, 'z');  // on the heap, so a freed copy would show
+    dispatcher.enregistrer({"lente", {}, true, [attente, texte](const json&) {
+                              attente.wait();
+                              return talven::bridge::Resultat::succes(texte);
+                            }});
+    dispatcher.invoquer("lente", json::object(), [&](talven::bridge::Resultat r) { reponse.set_value(std::move(r)); });
+  }
+  feu.set_value();
+  auto r = reponse.get_future().get();
+  ASSERT_TRUE(r.ok) << r.erreur;
+  EXPECT_EQ(r.valeur, std::string(200, 'z'));
 }
 
 }  // namespace
