@@ -19,10 +19,12 @@ int main(int argc, char** argv) {
   ::unsetenv("LOCALAPPDATA");
   ::unsetenv("XDG_DATA_HOME");
   ::unsetenv("HOME");
-  Runtime runtime([octets](std::string_view chemin) -> std::optional<talven::assets::Asset> {
-    if (chemin != "/page.html") return std::nullopt;
-    return talven::assets::Asset{octets, "text/html; charset=utf-8"};
-  }, {});
+  Runtime runtime(
+      [octets](std::string_view chemin) -> std::optional<talven::assets::Asset> {
+        if (chemin != "/page.html") return std::nullopt;
+        return talven::assets::Asset{octets, "text/html; charset=utf-8"};
+      },
+      {});
   auto resultat = runtime.demarrer(static_cast<std::uint16_t>(std::atoi(argv[1])), "{}");
   if (!resultat.ok) {
     std::fprintf(stderr, "%s\n", resultat.erreur.c_str());

@@ -38,8 +38,8 @@ std::optional<std::string> verifierArguments(const Commande& commande, const nlo
       return "Argument manquant « " + argument.cle + " » pour la commande " + commande.nom + ".";
     }
     if (!typeConforme(args.at(argument.cle), argument.type)) {
-      return "Argument « " + argument.cle + " » invalide pour la commande " + commande.nom +
-             " : " + libelleType(argument.type) + " est attendu.";
+      return "Argument « " + argument.cle + " » invalide pour la commande " + commande.nom + " : " +
+             libelleType(argument.type) + " est attendu.";
     }
   }
   return std::nullopt;

@@ -27,9 +27,8 @@ std::string serialiserSnapshot(const VueSnapshot& vue) {
       for (const auto& record : *table.liste) taille += record->texte.size() + 1;
   std::string sortie;
   sortie.reserve(taille);
-  sortie += "{\"compte\":" + dumpCompact(vue.compte) + ",\"ok\":true,\"revision\":" +
-                       std::to_string(vue.revision) + ",\"structure\":" + dumpCompact(*vue.structure) +
-                       ",\"tables\":{";
+  sortie += "{\"compte\":" + dumpCompact(vue.compte) + ",\"ok\":true,\"revision\":" + std::to_string(vue.revision) +
+            ",\"structure\":" + dumpCompact(*vue.structure) + ",\"tables\":{";
   bool premiere = true;
   for (const auto& [nom, table] : vue.tables) {
     if (!premiere) sortie.push_back(',');

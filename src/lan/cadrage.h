@@ -21,9 +21,9 @@ enum class Cadrage {
 // request would not read an answer either, and an answer costs the server a write.
 enum class MotifRefus {
   Aucun,
-  EnteteTropLongue,       // no "\r\n\r\n" while at most kLimiteEntete bytes had arrived
-  LigneRequeteInvalide,   // the request line lacks a method or a target
-  FluxInterrompu,         // the connection ended (or timed out) before the head did
+  EnteteTropLongue,      // no "\r\n\r\n" while at most kLimiteEntete bytes had arrived
+  LigneRequeteInvalide,  // the request line lacks a method or a target
+  FluxInterrompu,        // the connection ended (or timed out) before the head did
 };
 
 class Cadreur {

@@ -21,23 +21,20 @@ void enregistrerCommandes(bridge::Dispatcher& dispatcher, std::shared_ptr<Runtim
                             runtime->arreter();
                             return Resultat::rien();
                           }});
-  dispatcher.enregistrer({"etat_serveur_wifi", {}, false,
-                          [runtime](const json&) { return Resultat::succes(runtime->statut()); }});
-  dispatcher.enregistrer({"maj_snapshot_wifi",
-                          {Argument{"snapshotJson", TypeArgument::Texte}},
-                          true,
-                          [runtime](const json& args) {
-                            return runtime->majSnapshot(args.at("snapshotJson").get_ref<const std::string&>());
+  dispatcher.enregistrer(
+      {"etat_serveur_wifi", {}, false, [runtime](const json&) { return Resultat::succes(runtime->statut()); }});
+  dispatcher.enregistrer(
+      {"maj_snapshot_wifi", {Argument{"snapshotJson", TypeArgument::Texte}}, true, [runtime](const json& args) {
+         return runtime->majSnapshot(args.at("snapshotJson").get_ref<const std::string&>());
+       }});
+  dispatcher.enregistrer({"tirer_mutations_wifi", {}, false, [runtime](const json&) {
+                            return Resultat::succes(runtime->tirerMutations());
                           }});
-  dispatcher.enregistrer({"tirer_mutations_wifi", {}, false,
-                          [runtime](const json&) { return Resultat::succes(runtime->tirerMutations()); }});
-  dispatcher.enregistrer({"revoquer_session_wifi",
-                          {Argument{"token", TypeArgument::Texte}},
-                          false,
-                          [runtime](const json& args) {
-                            runtime->revoquerSession(args.at("token").get_ref<const std::string&>());
-                            return Resultat::rien();
-                          }});
+  dispatcher.enregistrer(
+      {"revoquer_session_wifi", {Argument{"token", TypeArgument::Texte}}, false, [runtime](const json& args) {
+         runtime->revoquerSession(args.at("token").get_ref<const std::string&>());
+         return Resultat::rien();
+       }});
 }
 
 }  // namespace talven::lan

@@ -34,7 +34,7 @@ std::uint64_t horlogeSysteme();
 // O(number of tables) and serialises them after releasing it.
 struct Record {
   std::string texte;
-  std::string id;      // the `id` member when the record is an object and its id a text
+  std::string id;  // the `id` member when the record is an object and its id a text
   bool aId = false;
   json valeur() const { return json::parse(texte); }
 };
@@ -102,7 +102,7 @@ std::string horodatageIso(std::uint64_t ms);
 
 // A snapshot parsed and split off the lock; applied under it.
 struct SnapshotPrepare {
-  json racine;                  // every member except `tables`
+  json racine;                   // every member except `tables`
   std::optional<Tables> tables;  // when `tables` was an object
 };
 SnapshotPrepare preparerSnapshot(json&& snapshot);

@@ -21,9 +21,9 @@ using ResolveurAssets = std::function<std::optional<assets::Asset>(std::string_v
 // What the runtime takes from its surroundings; tests replace the clock, the random source
 // and the state file's disk.
 struct OptionsRuntime {
-  std::function<std::uint64_t()> horloge;                    // ms since 1970; system clock when empty
+  std::function<std::uint64_t()> horloge;                   // ms since 1970; system clock when empty
   std::function<bool(std::span<unsigned char>)> aleatoire;  // secure random bytes; the system's when empty
-  std::filesystem::path dossierSecours = "../dist";          // pages not found among the embedded assets
+  std::filesystem::path dossierSecours = "../dist";         // pages not found among the embedded assets
   // Writes one generation of the state file (on the writer thread); a durable write when empty.
   std::function<void(const std::filesystem::path&, std::string_view)> ecritureEtat;
 };

@@ -10,7 +10,8 @@ Runtime::Runtime(ResolveurAssets resolveur, OptionsRuntime options) : partage_(s
   if (options.horloge) partage_->horloge = std::move(options.horloge);
   if (options.aleatoire) partage_->aleatoire = std::move(options.aleatoire);
   if (options.ecritureEtat) partage_->ecrivain = std::make_unique<EcrivainEtat>(std::move(options.ecritureEtat));
-  statiques_ = std::make_shared<const SourcesStatiques>(SourcesStatiques{std::move(resolveur), std::move(options.dossierSecours)});
+  statiques_ = std::make_shared<const SourcesStatiques>(
+      SourcesStatiques{std::move(resolveur), std::move(options.dossierSecours)});
 }
 
 Runtime::~Runtime() {
@@ -63,8 +64,7 @@ bridge::Resultat Runtime::demarrer(std::uint16_t port, std::string_view snapshot
     return bridge::Resultat::succes(statutSousVerrou(true));
   }
   auto demarrage = Serveur::demarrer(port, partage_, statiques_, limites);
-  if (auto* erreur = std::get_if<std::string>(&demarrage))
-    return bridge::Resultat::echec(*erreur);
+  if (auto* erreur = std::get_if<std::string>(&demarrage)) return bridge::Resultat::echec(*erreur);
   auto serveur = std::move(std::get<std::unique_ptr<Serveur>>(demarrage));
   auto ip = sock::adresseLocale();
   if (courant_) anciens_.push_back(std::move(courant_));

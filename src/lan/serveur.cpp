@@ -44,9 +44,10 @@ struct Serveur::Connexion {
   std::uint64_t debutEcriture = 0;
 };
 
-std::variant<std::unique_ptr<Serveur>, std::string> Serveur::demarrer(
-    std::uint16_t port, std::shared_ptr<EtatPartage> partage, std::shared_ptr<const SourcesStatiques> statiques,
-    LimitesServeur limites) {
+std::variant<std::unique_ptr<Serveur>, std::string> Serveur::demarrer(std::uint16_t port,
+                                                                      std::shared_ptr<EtatPartage> partage,
+                                                                      std::shared_ptr<const SourcesStatiques> statiques,
+                                                                      LimitesServeur limites) {
   auto ouverture = sock::ouvrirEcoute(port);
   if (auto* erreur = std::get_if<std::string>(&ouverture)) return *erreur;
   auto ecoute = std::get<sock::Ecoute>(ouverture);
@@ -55,7 +56,8 @@ std::variant<std::unique_ptr<Serveur>, std::string> Serveur::demarrer(
   serveur->partage_ = std::move(partage);
   serveur->statiques_ = std::move(statiques);
   auto limiteSysteme = sock::limiteDescripteurs();
-  limites.maxConnexions = std::max<std::size_t>(1, std::min(limites.maxConnexions, limiteSysteme > 64 ? limiteSysteme - 64 : 1));
+  limites.maxConnexions =
+      std::max<std::size_t>(1, std::min(limites.maxConnexions, limiteSysteme > 64 ? limiteSysteme - 64 : 1));
   limites.ouvriers = std::max<std::size_t>(1, limites.ouvriers);
   serveur->limites_ = limites;
   serveur->ecoute_ = ecoute.fd;
@@ -72,7 +74,8 @@ std::variant<std::unique_ptr<Serveur>, std::string> Serveur::demarrer(
 
   std::string echec;
   try {
-    for (std::size_t i = 0; i < serveur->limites_.ouvriers; ++i) serveur->ouvriers_.emplace_back([s = serveur.get()] { s->ouvrier(); });
+    for (std::size_t i = 0; i < serveur->limites_.ouvriers; ++i)
+      serveur->ouvriers_.emplace_back([s = serveur.get()] { s->ouvrier(); });
   } catch (const std::system_error& e) {
     // Fewer workers still serve; none at all does not.
     if (serveur->ouvriers_.empty()) echec = e.what();

@@ -38,7 +38,8 @@ void servirAsset(WebKitURISchemeRequest* requete, gpointer donnees) {
   GInputStream* flux = g_memory_input_stream_new_from_bytes(donneesFlux);
   // WebKit wants a bare MIME type here; our pages declare their charset themselves.
   auto mime = asset->mime.substr(0, asset->mime.find(';'));
-  WebKitURISchemeResponse* reponse = webkit_uri_scheme_response_new(flux, static_cast<gint64>(g_bytes_get_size(donneesFlux)));
+  WebKitURISchemeResponse* reponse =
+      webkit_uri_scheme_response_new(flux, static_cast<gint64>(g_bytes_get_size(donneesFlux)));
   webkit_uri_scheme_response_set_content_type(reponse, mime.c_str());
   webkit_uri_scheme_response_set_status(reponse, 200, nullptr);
   webkit_uri_scheme_request_finish_with_response(requete, reponse);
@@ -66,7 +67,8 @@ GdkPixbuf* chargerImage(const ResolveurAssets& resolveur, const char* chemin) {
 
 void poserIcones(GtkWindow* fenetre, const ResolveurAssets& resolveur) {
   GList* icones = nullptr;
-  for (const char* chemin : {"/favicon-16x16.png", "/favicon-32x32.png", "/icon-192.png", "/icon-256.png", "/icon-512.png"}) {
+  for (const char* chemin :
+       {"/favicon-16x16.png", "/favicon-32x32.png", "/icon-192.png", "/icon-256.png", "/icon-512.png"}) {
     if (GdkPixbuf* image = chargerImage(resolveur, chemin)) icones = g_list_append(icones, image);
   }
   if (icones != nullptr) gtk_window_set_icon_list(fenetre, icones);
@@ -130,8 +132,8 @@ std::optional<std::string> executerFenetre(const ConfigFenetre& config, const br
   // uses about a quarter less memory and never shows a blank page on a weak driver.
   webkit_settings_set_hardware_acceleration_policy(reglages, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
-  etat->vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexte, "user-content-manager", contenu,
-                                           "settings", reglages, "is-controlled-by-automation",
+  etat->vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexte, "user-content-manager",
+                                           contenu, "settings", reglages, "is-controlled-by-automation",
                                            config.automation ? TRUE : FALSE, nullptr));
   g_object_unref(reglages);
   g_object_unref(contenu);

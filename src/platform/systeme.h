@@ -32,7 +32,7 @@ std::optional<std::string> ecrireFichierAtomique(const std::filesystem::path& ci
 bool octetsAleatoires(std::span<unsigned char> octets);
 
 // First non-empty line of the first readable machine-id file, trimmed.
-std::optional<std::string> lireIdentifiantMachine(
-    const std::vector<std::filesystem::path>& fichiers = {"/etc/machine-id", "/var/lib/dbus/machine-id"});
+std::optional<std::string> lireIdentifiantMachine(const std::vector<std::filesystem::path>& fichiers = {
+                                                      "/etc/machine-id", "/var/lib/dbus/machine-id"});
 
 }  // namespace talven::platform

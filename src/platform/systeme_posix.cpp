@@ -1,8 +1,8 @@
 #include "platform/systeme.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <spawn.h>
+#include <sys/random.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -16,7 +16,8 @@ std::string visible(std::string_view octets) {
   for (unsigned char c : octets) {
     if (c == '\r') sortie += "\\r";
     else if (c == '\n') sortie += "\\n";
-    else if (c < 0x20 || c >= 0x7F) sortie += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+    else if (c < 0x20 || c >= 0x7F)
+      sortie += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
     else sortie.push_back(static_cast<char>(c));
   }
   return sortie.size() > 200 ? sortie.substr(0, 200) + "… (" + std::to_string(octets.size()) + " octets)" : sortie;
@@ -41,12 +42,14 @@ TEST(Cadrage, OctetsVersRequete) {
   } cas[] = {
       // complete
       {"GET /a?b=1 HTTP/1.1\r\nHost: x\r\n\r\n", Cadrage::Complete, Cadrage::Complete, MotifRefus::Aucun, "/a", 0, ""},
-      {"POST /p H\r\nContent-Length: 5\r\n\r\nhello", Cadrage::Complete, Cadrage::Complete, MotifRefus::Aucun, "/p", 5, "hello"},
+      {"POST /p H\r\nContent-Length: 5\r\n\r\nhello", Cadrage::Complete, Cadrage::Complete, MotifRefus::Aucun, "/p", 5,
+       "hello"},
       {"POST /p H\r\nContent-Length: 0\r\n\r\n", Cadrage::Complete, Cadrage::Complete, MotifRefus::Aucun, "/p", 0, ""},
       // partial: the head waits; a body cut short is used as it came
       {"GET / HTTP/1.1\r\nHost: x\r\n", Cadrage::Suite, Cadrage::Refusee, MotifRefus::FluxInterrompu, "", 0, ""},
       {"", Cadrage::Suite, Cadrage::Refusee, MotifRefus::FluxInterrompu, "", 0, ""},
-      {"POST /p H\r\nContent-Length: 10\r\n\r\nhel", Cadrage::Suite, Cadrage::Complete, MotifRefus::Aucun, "/p", 10, "hel"},
+      {"POST /p H\r\nContent-Length: 10\r\n\r\nhel", Cadrage::Suite, Cadrage::Complete, MotifRefus::Aucun, "/p", 10,
+       "hel"},
       // bytes past the body (a pipelined request) are dropped: one request per connection
       {"POST /p H\r\nContent-Length: 2\r\n\r\nokGET /autre H\r\n\r\n", Cadrage::Complete, Cadrage::Complete,
        MotifRefus::Aucun, "/p", 2, "ok"},
@@ -58,20 +61,24 @@ TEST(Cadrage, OctetsVersRequete) {
       {"POST /p H\r\nContent-Length: 99999999\r\n\r\nabc", Cadrage::Suite, Cadrage::Complete, MotifRefus::Aucun, "/p",
        kLimiteCorps, "abc"},
       // bare LF splits header lines but never ends the head
-      {"GET /lf HTTP/1.1\nContent-Length: 2\r\n\r\nxy", Cadrage::Complete, Cadrage::Complete, MotifRefus::Aucun, "/lf", 2, "xy"},
+      {"GET /lf HTTP/1.1\nContent-Length: 2\r\n\r\nxy", Cadrage::Complete, Cadrage::Complete, MotifRefus::Aucun, "/lf",
+       2, "xy"},
       {"GET / HTTP/1.1\n\nbody", Cadrage::Suite, Cadrage::Refusee, MotifRefus::FluxInterrompu, "", 0, ""},
       // NUL bytes: kept in the path when encoded, harmless in headers and bodies
       {"GET /a%00b H\r\n\r\n", Cadrage::Complete, Cadrage::Complete, MotifRefus::Aucun, "/a\0b"s, 0, ""},
-      {"POST /n H\r\nX: \0\r\nContent-Length: 3\r\n\r\na\0b"s, Cadrage::Complete, Cadrage::Complete,
-       MotifRefus::Aucun, "/n", 3, "a\0b"s},
+      {"POST /n H\r\nX: \0\r\nContent-Length: 3\r\n\r\na\0b"s, Cadrage::Complete, Cadrage::Complete, MotifRefus::Aucun,
+       "/n", 3, "a\0b"s},
       // Content-Length: the last one wins; signs and junk read as 0
       {"POST /p H\r\nContent-Length: 9\r\nContent-Length: 2\r\n\r\nabcd", Cadrage::Complete, Cadrage::Complete,
        MotifRefus::Aucun, "/p", 2, "ab"},
       {"POST /p H\r\nContent-Length: 2\r\nContent-Length: x\r\n\r\nab", Cadrage::Complete, Cadrage::Complete,
        MotifRefus::Aucun, "/p", 0, ""},
-      {"POST /p H\r\nContent-Length: +3\r\n\r\nabcd", Cadrage::Complete, Cadrage::Complete, MotifRefus::Aucun, "/p", 3, "abc"},
-      {"POST /p H\r\nContent-Length: -3\r\n\r\nabcd", Cadrage::Complete, Cadrage::Complete, MotifRefus::Aucun, "/p", 0, ""},
-      {"POST /p H\r\nContent-Length: 3 4\r\n\r\nabcd", Cadrage::Complete, Cadrage::Complete, MotifRefus::Aucun, "/p", 0, ""},
+      {"POST /p H\r\nContent-Length: +3\r\n\r\nabcd", Cadrage::Complete, Cadrage::Complete, MotifRefus::Aucun, "/p", 3,
+       "abc"},
+      {"POST /p H\r\nContent-Length: -3\r\n\r\nabcd", Cadrage::Complete, Cadrage::Complete, MotifRefus::Aucun, "/p", 0,
+       ""},
+      {"POST /p H\r\nContent-Length: 3 4\r\n\r\nabcd", Cadrage::Complete, Cadrage::Complete, MotifRefus::Aucun, "/p", 0,
+       ""},
       {"POST /p H\r\nContent-Length: 18446744073709551616\r\n\r\nabcd", Cadrage::Complete, Cadrage::Complete,
        MotifRefus::Aucun, "/p", 0, ""},
       // request line without a method and a target

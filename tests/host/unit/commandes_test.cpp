@@ -46,7 +46,8 @@ class CommandesHote : public ::testing::Test {
 };
 
 TEST_F(CommandesHote, RefusSansExecution) {
-  const json valides = {{"dossierApp", "TALVEN"}, {"nomFichier", "a.txt"}, {"contenuBase64", "QUJD"}, {"ouvrirApres", true}};
+  const json valides = {
+      {"dossierApp", "TALVEN"}, {"nomFichier", "a.txt"}, {"contenuBase64", "QUJD"}, {"ouvrirApres", true}};
   auto sans = [&](const char* cle) {
     auto a = valides;
     a.erase(cle);
@@ -79,7 +80,8 @@ TEST_F(CommandesHote, RefusSansExecution) {
       {"enregistrer_fichier_local", json::array(),
        "Argument manquant « dossierApp » pour la commande enregistrer_fichier_local."},
       {"ouvrir_url_externe", json::object(), "Argument manquant « url » pour la commande ouvrir_url_externe."},
-      {"ouvrir_url_externe", {{"url", json::array({"https://wa.me/1"})}},
+      {"ouvrir_url_externe",
+       {{"url", json::array({"https://wa.me/1"})}},
        "Argument « url » invalide pour la commande ouvrir_url_externe : un texte est attendu."},
   };
   for (const auto& c : cas) {

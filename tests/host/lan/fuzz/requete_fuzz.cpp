@@ -32,9 +32,13 @@ EtatPartage& partage() {
                      {"code":"J","statut":"active","identifiant":"NEUF"}],
       "tables":{"t":[{"id":"1","version_enregistrement":3}],"u":{"x":1}},
       "tombstones":[]})")));
-    e->etat.sessions.push_back({{"token", std::string(64, 'f')}, {"compte_id", "c1"}, {"identifiant", "awa"},
-                                {"role", "gestionnaire"}, {"derniere_activite_ms", 1'700'000'000'000},
-                                {"expire_le_ms", 1'800'000'000'000}, {"revoquee", false}});
+    e->etat.sessions.push_back({{"token", std::string(64, 'f')},
+                                {"compte_id", "c1"},
+                                {"identifiant", "awa"},
+                                {"role", "gestionnaire"},
+                                {"derniere_activite_ms", 1'700'000'000'000},
+                                {"expire_le_ms", 1'800'000'000'000},
+                                {"revoquee", false}});
     return e;
   }();
   return *p;
@@ -93,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   if (petit.etat() == Cadrage::Complete) {
     auto autre = petit.prendre();
     if (autre.methode != requete.methode || autre.chemin != requete.chemin || autre.requete != requete.requete ||
-        autre.jeton != requete.jeton || autre.longueurContenu != requete.longueurContenu || autre.corps != requete.corps)
+        autre.jeton != requete.jeton || autre.longueurContenu != requete.longueurContenu ||
+        autre.corps != requete.corps)
       std::abort();
   }
   if (requete.longueurContenu > kLimiteCorps || requete.corps.size() > requete.longueurContenu) std::abort();
