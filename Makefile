@@ -5,10 +5,10 @@ SHELL := /bin/bash
 BUILD_DIR ?= build
 APT_PACKAGES := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
   webkit2gtk-driver libbrotli-dev brotli nlohmann-json3-dev libgtest-dev googletest \
-  xvfb xauth chromium clang libclang-rt-14-dev fonts-dejavu-core dbus-x11 \
+  xvfb xauth chromium clang libclang-rt-14-dev clang-format fonts-dejavu-core dbus-x11 \
   libsimdjson-dev
 
-.PHONY: deps build page host run test test-host test-page test-e2e clean
+.PHONY: deps build page host run test test-host test-page test-e2e lint-host clean
 
 # System packages (Debian 12). Root installs them; anyone else is told what is missing.
 .deps/apt.stamp: Makefile
@@ -53,6 +53,11 @@ run: build
 	  exec $(BUILD_DIR)/talven-atelier; \
 	fi
 
+# Host C++ sources against .clang-format; reports, never rewrites (clang-format -i does that).
+HOST_SOURCES = $(shell find src tests/host bench -name '*.cpp' -o -name '*.h')
+lint-host: .deps/apt.stamp
+	clang-format --dry-run -Werror $(HOST_SOURCES)
+
 test-host: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 
@@ -65,6 +70,7 @@ test-e2e: build
 	npx playwright test
 
 test: build
+	$(MAKE) --no-print-directory lint-host
 	$(MAKE) --no-print-directory test-host
 	$(MAKE) --no-print-directory test-page
 	$(MAKE) --no-print-directory test-e2e

@@ -46,9 +46,10 @@ int main(int argc, char** argv) {
     config.titre = "TALVEN Atelier Mobile Pro";
     config.dossierDonnees = *donnees / "TALVEN" / "webview";
     config.automation = automationDemandee(argc, argv);
-    if (auto erreur = platform::executerFenetre(config, dispatcher, &assets::resoudre)) {
-      throw std::runtime_error(*erreur);
-    }
+    auto erreur = platform::executerFenetre(config, dispatcher, &assets::resoudre);
+    // The window is gone: the last LAN state reaches its file before the process ends.
+    lan::arreterAvantSortie(*runtime);
+    if (erreur) throw std::runtime_error(*erreur);
     return 0;
   } catch (const std::exception& e) {
     platform::afficherErreurFatale(kErreurDemarrage, e.what(), affichage);

@@ -31,20 +31,22 @@ long picRssKo() {
 
 // About 500 bytes per record, shaped like a repair ticket.
 std::string snapshotTexte(std::size_t n) {
-  std::string s = R"({"app_nom":"TALVEN Atelier Mobile Pro","app_version":"1.0.1","identifiant_paquet":"com.talven.bench",)"
-                  R"("comptes":[{"id":"c1","identifiant":"awa","role":"lecteur","actif":true,"pin_hash_hex":"p"}],)"
-                  R"("invitations":[],"structure":{"nomOrganisme":"Bench"},"tombstones":[],"tables":{"reparations_atelier":[)";
+  std::string s =
+      R"({"app_nom":"TALVEN Atelier Mobile Pro","app_version":"1.0.1","identifiant_paquet":"com.talven.bench",)"
+      R"("comptes":[{"id":"c1","identifiant":"awa","role":"lecteur","actif":true,"pin_hash_hex":"p"}],)"
+      R"("invitations":[],"structure":{"nomOrganisme":"Bench"},"tombstones":[],"tables":{"reparations_atelier":[)";
   for (std::size_t i = 0; i < n; ++i) {
     if (i) s += ',';
     char r[640];
-    std::snprintf(r, sizeof r,
-                  R"({"id":"%08zx-1c2d-4e5f-8a9b-0c1d2e3f4a5b","numero_fiche":"REP-2026%04zu","client_nom":"Client numéro %zu",)"
-                  R"("client_telephone":"+221 77 %03zu %02zu %02zu","appareil":"Téléphone modèle X%zu","imei":"35%013zu",)"
-                  R"("panne":"Écran cassé, batterie faible, connecteur de charge oxydé","statut":"En cours",)"
-                  R"("technicien":"Technicien %zu","montant_total":%zu,"acompte":%zu,"date_depot":"2026-03-14",)"
-                  R"("version_enregistrement":%zu,"op_uuid":"%08zx-aaaa-4bbb-8ccc-dddddddddddd","cree_le":"2026-03-14T10:00:00.000Z",)"
-                  R"("modifie_le":"2026-03-14T10:00:00.000Z","est_exemple":false,"est_formation":false})",
-                  i, i % 10000, i, i % 1000, i % 100, i % 97, i % 50, i, i % 20, 15000 + i, 5000 + i % 3000, 1 + i % 9, i);
+    std::snprintf(
+        r, sizeof r,
+        R"({"id":"%08zx-1c2d-4e5f-8a9b-0c1d2e3f4a5b","numero_fiche":"REP-2026%04zu","client_nom":"Client numéro %zu",)"
+        R"("client_telephone":"+221 77 %03zu %02zu %02zu","appareil":"Téléphone modèle X%zu","imei":"35%013zu",)"
+        R"("panne":"Écran cassé, batterie faible, connecteur de charge oxydé","statut":"En cours",)"
+        R"("technicien":"Technicien %zu","montant_total":%zu,"acompte":%zu,"date_depot":"2026-03-14",)"
+        R"("version_enregistrement":%zu,"op_uuid":"%08zx-aaaa-4bbb-8ccc-dddddddddddd","cree_le":"2026-03-14T10:00:00.000Z",)"
+        R"("modifie_le":"2026-03-14T10:00:00.000Z","est_exemple":false,"est_formation":false})",
+        i, i % 10000, i, i % 1000, i % 100, i % 97, i % 50, i, i % 20, 15000 + i, 5000 + i % 3000, 1 + i % 9, i);
     s += r;
   }
   return s + "]}}";
@@ -74,8 +76,8 @@ int main(int argc, char** argv) {
     } else {
       cpuSuivantes += ms / 4;
     }
-    if (resultat.index() != 0) {
-      std::fprintf(stderr, "échec : %s\n", std::get<1>(resultat).c_str());
+    if (!resultat.ok) {
+      std::fprintf(stderr, "échec : %s\n", resultat.erreur.c_str());
       return 1;
     }
   }
@@ -87,8 +89,11 @@ int main(int argc, char** argv) {
   std::string jeton(64, 'a');
   {
     std::lock_guard verrou(partage.verrou);
-    partage.etat.sessions.push_back({{"token", jeton}, {"compte_id", "c1"}, {"role", "lecteur"},
-                                     {"derniere_activite_ms", horlogeSysteme()}, {"expire_le_ms", horlogeSysteme() + 3600000}});
+    partage.etat.sessions.push_back({{"token", jeton},
+                                     {"compte_id", "c1"},
+                                     {"role", "lecteur"},
+                                     {"derniere_activite_ms", horlogeSysteme()},
+                                     {"expire_le_ms", horlogeSysteme() + 3600000}});
   }
   Requete requete;
   requete.methode = "GET";
@@ -118,9 +123,10 @@ int main(int argc, char** argv) {
   fin = true;
   concurrent.join();
 
-  std::printf("records=%zu taille_mo=%.1f premiere_publication_cpu_ms=%.1f premiere_publication_mur_ms=%.1f pic_rss_mo=%.1f "
-              "rss_ajoute_mo=%.1f publication_suivante_cpu_ms=%.1f get_ms=%.1f get_octets=%zu verrou_attente_max_ms=%.3f\n",
-              n, texte.size() / 1e6, cpu, mur, rssApres / 1024.0, (rssApres - rssAvant) / 1024.0,
-              cpuSuivantes, serialisation / kLectures, taille, attenteMaxNs / 1e6);
+  std::printf(
+      "records=%zu taille_mo=%.1f premiere_publication_cpu_ms=%.1f premiere_publication_mur_ms=%.1f pic_rss_mo=%.1f "
+      "rss_ajoute_mo=%.1f publication_suivante_cpu_ms=%.1f get_ms=%.1f get_octets=%zu verrou_attente_max_ms=%.3f\n",
+      n, texte.size() / 1e6, cpu, mur, rssApres / 1024.0, (rssApres - rssAvant) / 1024.0, cpuSuivantes,
+      serialisation / kLectures, taille, attenteMaxNs / 1e6);
   return 0;
 }

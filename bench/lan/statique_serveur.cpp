@@ -19,16 +19,18 @@ int main(int argc, char** argv) {
   ::unsetenv("LOCALAPPDATA");
   ::unsetenv("XDG_DATA_HOME");
   ::unsetenv("HOME");
-  Runtime runtime([octets](std::string_view chemin) -> std::optional<talven::assets::Asset> {
-    if (chemin != "/page.html") return std::nullopt;
-    return talven::assets::Asset{octets, "text/html; charset=utf-8"};
-  }, {});
+  Runtime runtime(
+      [octets](std::string_view chemin) -> std::optional<talven::assets::Asset> {
+        if (chemin != "/page.html") return std::nullopt;
+        return talven::assets::Asset{octets, "text/html; charset=utf-8"};
+      },
+      {});
   auto resultat = runtime.demarrer(static_cast<std::uint16_t>(std::atoi(argv[1])), "{}");
-  if (resultat.index() != 0) {
-    std::fprintf(stderr, "%s\n", std::get<1>(resultat).c_str());
+  if (!resultat.ok) {
+    std::fprintf(stderr, "%s\n", resultat.erreur.c_str());
     return 1;
   }
-  std::printf("%s\n", std::get<0>(resultat).c_str());
+  std::printf("%s\n", resultat.valeur->c_str());
   std::fflush(stdout);
   sigset_t signaux;
   sigemptyset(&signaux);

@@ -45,9 +45,8 @@ std::string typeMime(std::string_view chemin) {
 std::optional<Asset> resoudre(std::string_view chemin) {
   const auto* debut = detail::kEntrees;
   const auto* fin = detail::kEntrees + detail::kNombreEntrees;
-  const auto* entree = std::lower_bound(debut, fin, chemin, [](const detail::EntreeCompressee& e, std::string_view cle) {
-    return e.cle < cle;
-  });
+  const auto* entree = std::lower_bound(
+      debut, fin, chemin, [](const detail::EntreeCompressee& e, std::string_view cle) { return e.cle < cle; });
   if (entree == fin || entree->cle != chemin) return std::nullopt;
 
   Asset asset{std::string(entree->tailleBrute, '\0'), typeMime(chemin)};

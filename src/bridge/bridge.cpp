@@ -38,8 +38,8 @@ std::optional<std::string> verifierArguments(const Commande& commande, const nlo
       return "Argument manquant « " + argument.cle + " » pour la commande " + commande.nom + ".";
     }
     if (!typeConforme(args.at(argument.cle), argument.type)) {
-      return "Argument « " + argument.cle + " » invalide pour la commande " + commande.nom +
-             " : " + libelleType(argument.type) + " est attendu.";
+      return "Argument « " + argument.cle + " » invalide pour la commande " + commande.nom + " : " +
+             libelleType(argument.type) + " est attendu.";
     }
   }
   return std::nullopt;
@@ -59,7 +59,7 @@ Resultat executerProtege(const Commande& commande, const nlohmann::json& args) {
 
 void Dispatcher::enregistrer(Commande commande) {
   auto nom = commande.nom;
-  commandes_.insert_or_assign(std::move(nom), std::move(commande));
+  commandes_.insert_or_assign(std::move(nom), std::make_shared<const Commande>(std::move(commande)));
 }
 
 bool Dispatcher::connait(std::string_view nom) const { return commandes_.find(nom) != commandes_.end(); }
@@ -67,26 +67,27 @@ bool Dispatcher::connait(std::string_view nom) const { return commandes_.find(no
 Resultat Dispatcher::invoquerSync(std::string_view nom, const nlohmann::json& args) const {
   auto it = commandes_.find(nom);
   if (it == commandes_.end()) return Resultat::echec("Commande inconnue : " + std::string(nom) + ".");
-  if (auto refus = verifierArguments(it->second, args)) return Resultat::echec(*refus);
-  return executerProtege(it->second, args);
+  if (auto refus = verifierArguments(*it->second, args)) return Resultat::echec(*refus);
+  return executerProtege(*it->second, args);
 }
 
 void Dispatcher::invoquer(std::string_view nom, const nlohmann::json& args, Repondre repondre) const {
   auto it = commandes_.find(nom);
-  if (it == commandes_.end() || !it->second.lourde) {
+  if (it == commandes_.end() || !it->second->lourde) {
     repondre(invoquerSync(nom, args));
     return;
   }
-  if (auto refus = verifierArguments(it->second, args)) {
+  if (auto refus = verifierArguments(*it->second, args)) {
     repondre(Resultat::echec(*refus));
     return;
   }
-  const Commande* commande = &it->second;  // the dispatcher outlives every window and worker
+  // The worker owns what it uses: the dispatcher may be gone before it finishes.
+  std::shared_ptr<const Commande> commande = it->second;
   try {
     std::thread([commande, args, repondre]() { repondre(executerProtege(*commande, args)); }).detach();
-  } catch (const std::system_error&) {
-    // No thread to be had: run inline rather than drop the call.
-    repondre(executerProtege(*commande, args));
+  } catch (const std::system_error& e) {
+    // Running inline would hold the window's event loop for the whole command.
+    repondre(Resultat::echec("Fil de travail indisponible pour la commande " + commande->nom + " : " + e.what()));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,7 +54,8 @@ class Dispatcher {
 
   // Checks the name (exact, case-sensitive) and every declared argument, then
   // runs the command. `repondre` is called exactly once; for a heavy command it
-  // is called from the worker thread (the caller marshals it back if needed).
+  // is called from the worker thread (the caller marshals it back if needed). The
+  // worker shares the command, so it may outlive the dispatcher.
   void invoquer(std::string_view nom, const nlohmann::json& args, Repondre repondre) const;
 
   // Same checks, everything inline: for tests and for callers already off the
@@ -61,7 +63,7 @@ class Dispatcher {
   Resultat invoquerSync(std::string_view nom, const nlohmann::json& args) const;
 
  private:
-  std::map<std::string, Commande, std::less<>> commandes_;
+  std::map<std::string, std::shared_ptr<const Commande>, std::less<>> commandes_;
 };
 
 }  // namespace talven::bridge

@@ -14,7 +14,8 @@ void enregistrerCommandes(bridge::Dispatcher& dispatcher, Ouvreur ouvrir) {
        {"ouvrirApres", TypeArgument::Booleen}},
       true,
       [ouvrir](const nlohmann::json& args) {
-        DemandeEnregistrement demande{args.at("dossierApp").get<std::string>(), args.at("nomFichier").get<std::string>(),
+        DemandeEnregistrement demande{args.at("dossierApp").get<std::string>(),
+                                      args.at("nomFichier").get<std::string>(),
                                       args.at("contenuBase64").get<std::string>(), args.at("ouvrirApres").get<bool>()};
         return enregistrerFichierLocal(demande, platform::dossierBaseEnregistrement(), ouvrir);
       },

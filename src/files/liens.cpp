@@ -20,7 +20,8 @@ bridge::Resultat ouvrirUrlExterne(std::string_view url, const Ouvreur& ouvrir) {
     return bridge::Resultat::echec("Adresse externe refusée : seuls les liens WhatsApp (" +
                                    std::string(kAdresseWhatsApp) + "…) peuvent être ouverts.");
   }
-  if (auto erreur = ouvrir(std::string(url))) return bridge::Resultat::echec("Ouverture externe impossible : " + *erreur);
+  if (auto erreur = ouvrir(std::string(url)))
+    return bridge::Resultat::echec("Ouverture externe impossible : " + *erreur);
   return bridge::Resultat::rien();
 }
 

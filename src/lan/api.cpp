@@ -25,7 +25,8 @@ std::string valeurRequete(std::string_view requete, std::string_view cle) {
     auto et = requete.find('&');
     auto partie = requete.substr(0, et);
     auto egal = partie.find('=');
-    if (partie.substr(0, egal) == cle) return egal == std::string_view::npos ? std::string() : decoderPourcent(partie.substr(egal + 1));
+    if (partie.substr(0, egal) == cle)
+      return egal == std::string_view::npos ? std::string() : decoderPourcent(partie.substr(egal + 1));
     if (et == std::string_view::npos) return {};
     requete.remove_prefix(et + 1);
   }

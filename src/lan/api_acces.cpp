@@ -83,7 +83,8 @@ Reponse apiRejoindre(EtatPartage& partage, const Requete& requete) {
   for (const auto& candidat : etat.comptes) {
     if (!candidat.is_object()) continue;
     bool parId = !collaborateurId.empty() && texte(candidat, "id") == collaborateurId;
-    bool parIdentifiant = !identifiantBas.empty() && minusculesUnicode(texte(candidat, "identifiant")) == identifiantBas;
+    bool parIdentifiant =
+        !identifiantBas.empty() && minusculesUnicode(texte(candidat, "identifiant")) == identifiantBas;
     if (parId || parIdentifiant) {
       compte = &candidat;
       break;
@@ -135,9 +136,8 @@ Reponse apiConnexion(EtatPartage& partage, const Requete& requete) {
 
   if (vrai(*compte, "premier_acces")) {
     if (nouveauSel.empty() || nouveauPin.empty() || nouveauMdp.empty())
-      return refus(400,
-                   "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) et "
-                   "votre nouveau PIN à 6 chiffres.");
+      return refus(400, "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) et "
+                        "votre nouveau PIN à 6 chiffres.");
   }
   auto jeton = nouveauJeton(partage.aleatoire);
   if (!jeton) return refus(500, "Source aléatoire du système indisponible : connexion impossible.");
@@ -169,7 +169,7 @@ Reponse apiConnexion(EtatPartage& partage, const Requete& requete) {
                            {"derniere_activite_ms", maintenant},
                            {"expire_le_ms", maintenant + kDureeSessionMs},
                            {"revoquee", false}});
-  enregistrerEtat(etat);
+  persisterEtat(partage);
   return reponseJson(200, {{"ok", true},
                            {"token", *jeton},
                            {"compte", comptePublic(*compte)},
@@ -180,7 +180,7 @@ Reponse apiConnexion(EtatPartage& partage, const Requete& requete) {
 Reponse apiDeconnexion(EtatPartage& partage, const Requete& requete) {
   std::lock_guard verrou(partage.verrou);
   revoquerJeton(partage.etat, requete.jeton);
-  enregistrerEtat(partage.etat);
+  persisterEtat(partage);
   return reponseJson(200, {{"ok", true}});
 }
 

@@ -27,9 +27,8 @@ std::string serialiserSnapshot(const VueSnapshot& vue) {
       for (const auto& record : *table.liste) taille += record->texte.size() + 1;
   std::string sortie;
   sortie.reserve(taille);
-  sortie += "{\"compte\":" + dumpCompact(vue.compte) + ",\"ok\":true,\"revision\":" +
-                       std::to_string(vue.revision) + ",\"structure\":" + dumpCompact(*vue.structure) +
-                       ",\"tables\":{";
+  sortie += "{\"compte\":" + dumpCompact(vue.compte) + ",\"ok\":true,\"revision\":" + std::to_string(vue.revision) +
+            ",\"structure\":" + dumpCompact(*vue.structure) + ",\"tables\":{";
   bool premiere = true;
   for (const auto& [nom, table] : vue.tables) {
     if (!premiere) sortie.push_back(',');
@@ -146,7 +145,7 @@ Reponse apiMutation(EtatPartage& partage, const Requete& requete) {
     etat.mutations.push_back(
         {{"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", utilisateur}});
     ++etat.revision;
-    enregistrerEtat(etat);
+    persisterEtat(partage);
     return reponseJson(200, {{"ok", true}, {"record", std::move(record)}, {"revision", etat.revision}});
   }
   if (type == "delete") {
@@ -159,7 +158,7 @@ Reponse apiMutation(EtatPartage& partage, const Requete& requete) {
     etat.mutations.push_back(
         {{"op_uuid", opUuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", utilisateur}});
     ++etat.revision;
-    enregistrerEtat(etat);
+    persisterEtat(partage);
     return reponseJson(200, {{"ok", true}, {"revision", etat.revision}});
   }
   return refus(400, "Type de mutation inconnu.");

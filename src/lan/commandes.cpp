@@ -3,14 +3,6 @@
 #include "lan/runtime.h"
 
 namespace talven::lan {
-namespace {
-
-bridge::Resultat versResultat(std::variant<std::string, std::string>&& issue) {
-  if (issue.index() == 0) return bridge::Resultat::succes(std::move(std::get<0>(issue)));
-  return bridge::Resultat::echec(std::move(std::get<1>(issue)));
-}
-
-}  // namespace
 
 void enregistrerCommandes(bridge::Dispatcher& dispatcher, std::shared_ptr<Runtime> runtime) {
   using bridge::Argument;
@@ -23,29 +15,26 @@ void enregistrerCommandes(bridge::Dispatcher& dispatcher, std::shared_ptr<Runtim
                           true,
                           [runtime](const json& args) {
                             auto port = static_cast<std::uint16_t>(args.at("port").get<std::uint64_t>());
-                            return versResultat(runtime->demarrer(port, args.at("snapshotJson").get_ref<const std::string&>()));
+                            return runtime->demarrer(port, args.at("snapshotJson").get_ref<const std::string&>());
                           }});
   dispatcher.enregistrer({"arreter_serveur_wifi", {}, false, [runtime](const json&) {
                             runtime->arreter();
                             return Resultat::rien();
                           }});
-  dispatcher.enregistrer({"etat_serveur_wifi", {}, false,
-                          [runtime](const json&) { return Resultat::succes(runtime->statut()); }});
-  dispatcher.enregistrer({"maj_snapshot_wifi",
-                          {Argument{"snapshotJson", TypeArgument::Texte}},
-                          true,
-                          [runtime](const json& args) {
-                            return versResultat(runtime->majSnapshot(args.at("snapshotJson").get_ref<const std::string&>()));
+  dispatcher.enregistrer(
+      {"etat_serveur_wifi", {}, false, [runtime](const json&) { return Resultat::succes(runtime->statut()); }});
+  dispatcher.enregistrer(
+      {"maj_snapshot_wifi", {Argument{"snapshotJson", TypeArgument::Texte}}, true, [runtime](const json& args) {
+         return runtime->majSnapshot(args.at("snapshotJson").get_ref<const std::string&>());
+       }});
+  dispatcher.enregistrer({"tirer_mutations_wifi", {}, false, [runtime](const json&) {
+                            return Resultat::succes(runtime->tirerMutations());
                           }});
-  dispatcher.enregistrer({"tirer_mutations_wifi", {}, false,
-                          [runtime](const json&) { return Resultat::succes(runtime->tirerMutations()); }});
-  dispatcher.enregistrer({"revoquer_session_wifi",
-                          {Argument{"token", TypeArgument::Texte}},
-                          false,
-                          [runtime](const json& args) {
-                            runtime->revoquerSession(args.at("token").get_ref<const std::string&>());
-                            return Resultat::rien();
-                          }});
+  dispatcher.enregistrer(
+      {"revoquer_session_wifi", {Argument{"token", TypeArgument::Texte}}, false, [runtime](const json& args) {
+         runtime->revoquerSession(args.at("token").get_ref<const std::string&>());
+         return Resultat::rien();
+       }});
 }
 
 }  // namespace talven::lan

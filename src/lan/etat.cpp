@@ -1,8 +1,5 @@
 #include "lan/etat.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cwctype>
@@ -11,23 +8,9 @@
 namespace talven::lan {
 
 std::uint64_t horlogeSysteme() {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::system_clock::now().time_since_epoch())
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
                 .count();
   return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
-}
-
-bool aleatoireSysteme(std::span<unsigned char> octets) {
-  std::size_t lus = 0;
-  while (lus < octets.size()) {
-    auto n = ::getrandom(octets.data() + lus, octets.size() - lus, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    lus += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 std::string texte(const json& objet, std::string_view cle, std::string_view defaut) {
@@ -138,7 +121,8 @@ std::string horodatageIso(std::uint64_t ms) {
   char tampon[40];
   std::snprintf(tampon, sizeof tampon, "%04lld-%02lld-%02lldT%02llu:%02llu:%02llu.%03lluZ",
                 static_cast<long long>(annee), static_cast<long long>(mois), static_cast<long long>(jour),
-                static_cast<unsigned long long>(resteMs / 3600000), static_cast<unsigned long long>(resteMs / 60000 % 60),
+                static_cast<unsigned long long>(resteMs / 3600000),
+                static_cast<unsigned long long>(resteMs / 60000 % 60),
                 static_cast<unsigned long long>(resteMs / 1000 % 60), static_cast<unsigned long long>(resteMs % 1000));
   return tampon;
 }

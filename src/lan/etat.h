@@ -1,6 +1,9 @@
 // The LAN state: working copy of the owner's data, sessions, queue, behind one lock.
 #pragma once
 
+#include "lan/ecrivain_etat.h"
+#include "platform/systeme.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -24,7 +27,6 @@ using Horloge = std::function<std::uint64_t()>;
 using SourceAleatoire = std::function<bool(std::span<unsigned char>)>;
 
 std::uint64_t horlogeSysteme();
-bool aleatoireSysteme(std::span<unsigned char> octets);
 
 // A module record kept as its compact JSON text (members in ascending byte order), the
 // form every answer needs: a snapshot answer is then a concatenation. Records are shared
@@ -32,7 +34,7 @@ bool aleatoireSysteme(std::span<unsigned char> octets);
 // O(number of tables) and serialises them after releasing it.
 struct Record {
   std::string texte;
-  std::string id;      // the `id` member when the record is an object and its id a text
+  std::string id;  // the `id` member when the record is an object and its id a text
   bool aId = false;
   json valeur() const { return json::parse(texte); }
 };
@@ -75,12 +77,14 @@ struct EtatLan {
   std::map<std::string, Echecs> echecsConnexion;
 };
 
-// The state with its one lock, plus the injected clock and random source.
+// The state with its one lock, plus the injected clock and random source, and the
+// state file's writer (fed under the lock, writing after it).
 struct EtatPartage {
   std::mutex verrou;
   EtatLan etat;
   Horloge horloge = horlogeSysteme;
-  SourceAleatoire aleatoire = aleatoireSysteme;
+  SourceAleatoire aleatoire = platform::octetsAleatoires;
+  std::unique_ptr<EcrivainEtat> ecrivain = std::make_unique<EcrivainEtat>();
 };
 
 // Lenient readers of received JSON: a text or "", a non-negative integer or nothing, true or false.
@@ -98,7 +102,7 @@ std::string horodatageIso(std::uint64_t ms);
 
 // A snapshot parsed and split off the lock; applied under it.
 struct SnapshotPrepare {
-  json racine;                  // every member except `tables`
+  json racine;                   // every member except `tables`
   std::optional<Tables> tables;  // when `tables` was an object
 };
 SnapshotPrepare preparerSnapshot(json&& snapshot);

@@ -3,30 +3,10 @@
 #include "files/noms.h"
 #include "platform/chemins.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 namespace talven::lan {
-namespace {
-
-bool toutEcrire(int fd, std::string_view contenu) {
-  while (!contenu.empty()) {
-    auto n = ::write(fd, contenu.data(), contenu.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    contenu.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-}  // namespace
 
 std::optional<std::filesystem::path> cheminEtat(std::string_view identifiantPaquet) {
   auto base = platform::dossierDonneesLocales();
@@ -42,32 +22,16 @@ std::string contenuEtat(const EtatLan& etat) {
   return contenu.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view contenu) {
-  auto temporaire = chemin;
-  temporaire += ".tmp";
-  int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = toutEcrire(fd, contenu) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(temporaire.c_str(), chemin.c_str()) != 0) {
-    ::unlink(temporaire.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk with the folder's entry.
-  int dossier = ::open(chemin.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dossier >= 0) {
-    ::fsync(dossier);
-    ::close(dossier);
-  }
-  return true;
+void persisterEtat(EtatPartage& partage) {
+  auto chemin = cheminEtat(partage.etat.identifiant_paquet);
+  if (!chemin) return;
+  partage.ecrivain->soumettre(std::move(*chemin), contenuEtat(partage.etat));
 }
 
 void enregistrerEtat(const EtatLan& etat) {
   auto chemin = cheminEtat(etat.identifiant_paquet);
   if (!chemin) return;
-  std::error_code ec;
-  std::filesystem::create_directories(chemin->parent_path(), ec);
-  ecrireFichierAtomique(*chemin, contenuEtat(etat));
+  ecrireEtatSurDisque(*chemin, contenuEtat(etat));
 }
 
 void chargerEtat(EtatLan& etat, std::uint64_t maintenant) {

@@ -14,11 +14,13 @@ std::optional<std::filesystem::path> cheminEtat(std::string_view identifiantPaqu
 // Compact JSON, members in ascending order: applied_op_uuids, revision, sessions.
 std::string contenuEtat(const EtatLan& etat);
 
-// Written through a temporary file, flushed to disk, then renamed over the old one, so a
-// crash leaves either the previous file or the new one. Errors are ignored.
+// Under the state lock: the file's new bytes go to the state's writer, which puts them
+// on disk after the lock is released. Nothing without a data folder.
+void persisterEtat(EtatPartage& partage);
+
+// Written now, in the caller, through a temporary file flushed to disk and renamed over
+// the old one, so a crash leaves either the previous file or the new one. Errors are ignored.
 void enregistrerEtat(const EtatLan& etat);
-// Same, to an explicit path (tests inject write failures this way).
-bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view contenu);
 
 void chargerEtat(EtatLan& etat, std::uint64_t maintenant);
 

@@ -6,7 +6,7 @@
 namespace talven::lan {
 
 enum class Destination {
-  Options,      // 204, empty body
+  Options,  // 204, empty body
   Info,
   Sel,
   Rejoindre,
@@ -14,8 +14,8 @@ enum class Destination {
   Snapshot,
   Mutation,
   Deconnexion,
-  Statique,     // static pages (GET fallback and every HEAD)
-  NonPermise,   // 405
+  Statique,    // static pages (GET fallback and every HEAD)
+  NonPermise,  // 405
 };
 
 Destination router(std::string_view methode, std::string_view chemin);

@@ -9,13 +9,22 @@ namespace talven::lan {
 Runtime::Runtime(ResolveurAssets resolveur, OptionsRuntime options) : partage_(std::make_shared<EtatPartage>()) {
   if (options.horloge) partage_->horloge = std::move(options.horloge);
   if (options.aleatoire) partage_->aleatoire = std::move(options.aleatoire);
-  statiques_ = std::make_shared<const SourcesStatiques>(SourcesStatiques{std::move(resolveur), std::move(options.dossierSecours)});
+  if (options.ecritureEtat) partage_->ecrivain = std::make_unique<EcrivainEtat>(std::move(options.ecritureEtat));
+  statiques_ = std::make_shared<const SourcesStatiques>(
+      SourcesStatiques{std::move(resolveur), std::move(options.dossierSecours)});
 }
 
 Runtime::~Runtime() {
   std::lock_guard verrou(cycle_);
   courant_.reset();
   anciens_.clear();
+}
+
+void Runtime::attendreEtatEcrit() { partage_->ecrivain->attendreInactif(); }
+
+void arreterAvantSortie(Runtime& runtime) {
+  runtime.arreter();
+  runtime.attendreEtatEcrit();
 }
 
 bool Runtime::actif() const {
@@ -38,7 +47,7 @@ std::string Runtime::statutSousVerrou(bool actif) {
   return statut.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::variant<std::string, std::string> Runtime::demarrer(std::uint16_t port, std::string_view snapshotJson) {
+bridge::Resultat Runtime::demarrer(std::uint16_t port, std::string_view snapshotJson) {
   auto analyse = analyserSnapshot(snapshotJson);
   if (auto* snapshot = std::get_if<SnapshotPrepare>(&analyse)) {
     std::lock_guard verrou(partage_->verrou);
@@ -52,11 +61,10 @@ std::variant<std::string, std::string> Runtime::demarrer(std::uint16_t port, std
   recolter();
   if (courant_ && courant_->enService()) {
     std::lock_guard verrou(partage_->verrou);
-    return std::variant<std::string, std::string>(std::in_place_index<0>, statutSousVerrou(true));
+    return bridge::Resultat::succes(statutSousVerrou(true));
   }
   auto demarrage = Serveur::demarrer(port, partage_, statiques_, limites);
-  if (auto* erreur = std::get_if<std::string>(&demarrage))
-    return std::variant<std::string, std::string>(std::in_place_index<1>, *erreur);
+  if (auto* erreur = std::get_if<std::string>(&demarrage)) return bridge::Resultat::echec(*erreur);
   auto serveur = std::move(std::get<std::unique_ptr<Serveur>>(demarrage));
   auto ip = sock::adresseLocale();
   if (courant_) anciens_.push_back(std::move(courant_));
@@ -64,7 +72,7 @@ std::variant<std::string, std::string> Runtime::demarrer(std::uint16_t port, std
   std::lock_guard verrou(partage_->verrou);
   partage_->etat.ip = ip;
   partage_->etat.port = courant_->port();
-  return std::variant<std::string, std::string>(std::in_place_index<0>, statutSousVerrou(true));
+  return bridge::Resultat::succes(statutSousVerrou(true));
 }
 
 void Runtime::arreter() {
@@ -81,18 +89,17 @@ std::string Runtime::statut() {
   return statutSousVerrou(enService);
 }
 
-std::variant<std::string, std::string> Runtime::majSnapshot(std::string_view snapshotJson) {
+bridge::Resultat Runtime::majSnapshot(std::string_view snapshotJson) {
   auto analyse = analyserSnapshot(snapshotJson);
   if (auto* erreur = std::get_if<std::string>(&analyse))
-    return std::variant<std::string, std::string>(std::in_place_index<1>, "Snapshot JSON invalide : " + *erreur);
+    return bridge::Resultat::echec("Snapshot JSON invalide : " + *erreur);
   std::uint64_t revision;
   {
     std::lock_guard verrou(partage_->verrou);
     appliquerSnapshot(partage_->etat, std::move(std::get<SnapshotPrepare>(analyse)));
     revision = partage_->etat.revision;
   }
-  return std::variant<std::string, std::string>(std::in_place_index<0>,
-                                                json({{"ok", true}, {"revision", revision}}).dump());
+  return bridge::Resultat::succes(json({{"ok", true}, {"revision", revision}}).dump());
 }
 
 std::string Runtime::tirerMutations() {
@@ -117,7 +124,7 @@ std::string Runtime::tirerMutations() {
 void Runtime::revoquerSession(std::string_view jeton) {
   std::lock_guard verrou(partage_->verrou);
   revoquerJeton(partage_->etat, jeton);
-  enregistrerEtat(partage_->etat);
+  persisterEtat(*partage_);
 }
 
 std::shared_ptr<Runtime> creerRuntime(ResolveurAssets resolveur) { return creerRuntime(std::move(resolveur), {}); }

@@ -8,7 +8,6 @@
 
 #include <mutex>
 #include <string>
-#include <variant>
 
 namespace talven::lan {
 
@@ -18,14 +17,16 @@ class Runtime {
   ~Runtime();
 
   // JSON texts of the status, pull and update records; errors as French texts.
-  std::variant<std::string, std::string> demarrer(std::uint16_t port, std::string_view snapshotJson);
+  bridge::Resultat demarrer(std::uint16_t port, std::string_view snapshotJson);
   void arreter();
   std::string statut();
-  std::variant<std::string, std::string> majSnapshot(std::string_view snapshotJson);
+  bridge::Resultat majSnapshot(std::string_view snapshotJson);
   std::string tirerMutations();
   void revoquerSession(std::string_view jeton);
 
   bool actif() const;
+  // Returns once the state file holds every state persisted before the call.
+  void attendreEtatEcrit();
   EtatPartage& partage() { return *partage_; }
   LimitesServeur limites;  // tests lower them
 
@@ -39,6 +40,5 @@ class Runtime {
   std::unique_ptr<Serveur> courant_;
   std::vector<std::unique_ptr<Serveur>> anciens_;  // stopped, finishing their last answers
 };
-
 
 }  // namespace talven::lan

@@ -1,11 +1,11 @@
 #include "lan/serveur.h"
 
 #include "lan/api.h"
+#include "lan/cadrage.h"
 #include "lan/http.h"
 #include "lan/socket.h"
 
 #include <chrono>
-#include <optional>
 #include <system_error>
 #include <unordered_map>
 
@@ -38,16 +38,16 @@ struct Serveur::Connexion {
   Phase phase = Phase::Lecture;
   std::uint64_t ouverture = 0;
   std::uint64_t activite = 0;
-  std::string tampon;
-  std::optional<Requete> requete;  // set once the head is parsed
+  Cadreur cadreur;
   std::string entete, corps;
   std::size_t ecrits = 0;
   std::uint64_t debutEcriture = 0;
 };
 
-std::variant<std::unique_ptr<Serveur>, std::string> Serveur::demarrer(
-    std::uint16_t port, std::shared_ptr<EtatPartage> partage, std::shared_ptr<const SourcesStatiques> statiques,
-    LimitesServeur limites) {
+std::variant<std::unique_ptr<Serveur>, std::string> Serveur::demarrer(std::uint16_t port,
+                                                                      std::shared_ptr<EtatPartage> partage,
+                                                                      std::shared_ptr<const SourcesStatiques> statiques,
+                                                                      LimitesServeur limites) {
   auto ouverture = sock::ouvrirEcoute(port);
   if (auto* erreur = std::get_if<std::string>(&ouverture)) return *erreur;
   auto ecoute = std::get<sock::Ecoute>(ouverture);
@@ -56,7 +56,8 @@ std::variant<std::unique_ptr<Serveur>, std::string> Serveur::demarrer(
   serveur->partage_ = std::move(partage);
   serveur->statiques_ = std::move(statiques);
   auto limiteSysteme = sock::limiteDescripteurs();
-  limites.maxConnexions = std::max<std::size_t>(1, std::min(limites.maxConnexions, limiteSysteme > 64 ? limiteSysteme - 64 : 1));
+  limites.maxConnexions =
+      std::max<std::size_t>(1, std::min(limites.maxConnexions, limiteSysteme > 64 ? limiteSysteme - 64 : 1));
   limites.ouvriers = std::max<std::size_t>(1, limites.ouvriers);
   serveur->limites_ = limites;
   serveur->ecoute_ = ecoute.fd;
@@ -73,7 +74,8 @@ std::variant<std::unique_ptr<Serveur>, std::string> Serveur::demarrer(
 
   std::string echec;
   try {
-    for (std::size_t i = 0; i < serveur->limites_.ouvriers; ++i) serveur->ouvriers_.emplace_back([s = serveur.get()] { s->ouvrier(); });
+    for (std::size_t i = 0; i < serveur->limites_.ouvriers; ++i)
+      serveur->ouvriers_.emplace_back([s = serveur.get()] { s->ouvrier(); });
   } catch (const std::system_error& e) {
     // Fewer workers still serve; none at all does not.
     if (serveur->ouvriers_.empty()) echec = e.what();
@@ -155,14 +157,10 @@ void Serveur::boucle() {
     connexions.erase(it);
   };
   auto soumettre = [&](std::uint64_t id, Connexion& c) {
-    auto& requete = *c.requete;
-    if (requete.corps.size() > requete.longueurContenu) requete.corps.resize(requete.longueurContenu);
     auto travail = std::make_unique<Travail>();
     travail->id = id;
-    travail->requete = std::move(requete);
-    c.requete.reset();
-    c.tampon.clear();
-    c.tampon.shrink_to_fit();
+    travail->requete = c.cadreur.prendre();
+    c.cadreur = Cadreur();
     c.phase = Connexion::Phase::Traitement;
     {
       std::lock_guard verrou(fileVerrou_);
@@ -170,45 +168,20 @@ void Serveur::boucle() {
     }
     fileSignal_.notify_one();
   };
-  // Returns false when the connection was closed.
+  auto suivre = [&](std::uint64_t id, Connexion& c, Cadrage etat) {
+    if (etat == Cadrage::Complete) soumettre(id, c);
+    else if (etat == Cadrage::Refusee) fermerConnexion(id);
+  };
   auto lireConnexion = [&](std::uint64_t id, Connexion& c, std::uint64_t maintenant) {
     char morceau[kTailleMorceau];
     for (int tour = 0; tour < 16 && c.phase == Connexion::Phase::Lecture; ++tour) {
-      if (!c.requete && c.tampon.size() > kLimiteEntete) {
-        fermerConnexion(id);
-        return false;
-      }
       auto lu = sock::lire(c.fd, morceau, sizeof morceau);
-      if (lu.etat == sock::Etat::Attente) return true;
-      if (lu.etat != sock::Etat::Octets) {
-        if (!c.requete) {
-          fermerConnexion(id);
-          return false;
-        }
-        soumettre(id, c);  // a short body: whatever arrived is used
-        return true;
-      }
+      if (lu.etat == sock::Etat::Attente) return;
+      if (lu.etat != sock::Etat::Octets) return suivre(id, c, c.cadreur.terminer());
       c.activite = maintenant;
-      if (c.requete) {
-        c.requete->corps.append(morceau, lu.n);
-      } else {
-        auto debut = c.tampon.size() >= 3 ? c.tampon.size() - 3 : 0;
-        c.tampon.append(morceau, lu.n);
-        auto fin = finEntete(std::string_view(c.tampon).substr(debut));
-        if (!fin) continue;
-        auto finTete = debut + *fin;
-        auto requete = analyserEntete(std::string_view(c.tampon).substr(0, finTete));
-        if (!requete) {
-          fermerConnexion(id);
-          return false;
-        }
-        requete->corps = c.tampon.substr(finTete, std::min<std::size_t>(c.tampon.size() - finTete, requete->longueurContenu));
-        c.requete = std::move(*requete);
-        c.tampon.clear();
-      }
-      if (c.requete->corps.size() >= c.requete->longueurContenu) soumettre(id, c);
+      auto etat = c.cadreur.ajouter(std::string_view(morceau, lu.n));
+      if (etat != Cadrage::Suite) return suivre(id, c, etat);
     }
-    return true;
   };
   auto ecrireConnexion = [&](std::uint64_t id, Connexion& c, std::uint64_t maintenant) {
     while (c.phase == Connexion::Phase::Ecriture) {
@@ -349,11 +322,11 @@ void Serveur::boucle() {
       auto inactif = maintenant - c.activite;
       switch (c.phase) {
         case Connexion::Phase::Lecture:
-          if (!c.requete) {
+          if (!c.cadreur.enteteLue()) {
             if (inactif > limites_.inactiviteMs || maintenant - c.ouverture > limites_.delaiEnteteMs)
               expirees.push_back(id);
           } else if (inactif > limites_.inactiviteMs || maintenant - c.ouverture > limites_.delaiTotalMs) {
-            soumettre(id, c);  // a body cut short by the time-out: whatever arrived is used
+            suivre(id, c, c.cadreur.terminer());  // a body cut short by the time-out: whatever arrived is used
           }
           break;
         case Connexion::Phase::Ecriture:

@@ -36,9 +36,10 @@ struct LimitesServeur {
 class Serveur {
  public:
   // Opens the listener (port rules included) and starts the threads.
-  static std::variant<std::unique_ptr<Serveur>, std::string> demarrer(
-      std::uint16_t port, std::shared_ptr<EtatPartage> partage, std::shared_ptr<const SourcesStatiques> statiques,
-      LimitesServeur limites = {});
+  static std::variant<std::unique_ptr<Serveur>, std::string> demarrer(std::uint16_t port,
+                                                                      std::shared_ptr<EtatPartage> partage,
+                                                                      std::shared_ptr<const SourcesStatiques> statiques,
+                                                                      LimitesServeur limites = {});
   ~Serveur();
 
   std::uint16_t port() const { return port_; }

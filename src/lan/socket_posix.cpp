@@ -77,8 +77,8 @@ bool portLibre(std::uint16_t port) {
 }
 
 std::string adresseLocale() {
-  static const char* const kCibles[] = {"192.168.1.1",  "192.168.0.1", "192.168.137.1", "192.168.43.1",
-                                        "10.0.0.1",     "172.16.0.1",  "8.8.8.8"};
+  static const char* const kCibles[] = {"192.168.1.1", "192.168.0.1", "192.168.137.1", "192.168.43.1",
+                                        "10.0.0.1",    "172.16.0.1",  "8.8.8.8"};
   for (const char* cible : kCibles) {
     Descripteur fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) continue;

@@ -46,10 +46,12 @@ std::optional<Fichier> chercherFichier(const SourcesStatiques& sources, std::str
   if (chemin.find("..") != std::string_view::npos || chemin.find('\0') != std::string_view::npos) return std::nullopt;
   if (chemin.empty()) return std::nullopt;
   if (sources.resolveur) {
-    if (auto asset = sources.resolveur("/" + std::string(chemin))) return Fichier{std::move(asset->octets), std::move(asset->mime)};
+    if (auto asset = sources.resolveur("/" + std::string(chemin)))
+      return Fichier{std::move(asset->octets), std::move(asset->mime)};
   }
   if (sources.dossierSecours.empty()) return std::nullopt;
-  if (auto octets = lireDansDossier(sources.dossierSecours, chemin)) return Fichier{std::move(*octets), std::string(typeMime(chemin))};
+  if (auto octets = lireDansDossier(sources.dossierSecours, chemin))
+    return Fichier{std::move(*octets), std::string(typeMime(chemin))};
   return std::nullopt;
 }
 

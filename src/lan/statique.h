@@ -10,7 +10,7 @@
 namespace talven::lan {
 
 struct SourcesStatiques {
-  ResolveurAssets resolveur;            // "/index.html"-style keys
+  ResolveurAssets resolveur;             // "/index.html"-style keys
   std::filesystem::path dossierSecours;  // "../dist" in the real process
 };
 

@@ -16,7 +16,12 @@ constexpr const char* kSchema = "talven";
 struct EtatFenetre {
   ResolveurAssets resolveur;
   WebKitWebView* vue = nullptr;
+  GtkWidget* fenetre = nullptr;
+  bool fermeture = false;
 };
+
+// A page that does not answer still lets the window close after this long.
+constexpr guint kDelaiViderStockageMs = 3000;
 
 bool affichageOuvert = false;
 
@@ -38,7 +43,8 @@ void servirAsset(WebKitURISchemeRequest* requete, gpointer donnees) {
   GInputStream* flux = g_memory_input_stream_new_from_bytes(donneesFlux);
   // WebKit wants a bare MIME type here; our pages declare their charset themselves.
   auto mime = asset->mime.substr(0, asset->mime.find(';'));
-  WebKitURISchemeResponse* reponse = webkit_uri_scheme_response_new(flux, static_cast<gint64>(g_bytes_get_size(donneesFlux)));
+  WebKitURISchemeResponse* reponse =
+      webkit_uri_scheme_response_new(flux, static_cast<gint64>(g_bytes_get_size(donneesFlux)));
   webkit_uri_scheme_response_set_content_type(reponse, mime.c_str());
   webkit_uri_scheme_response_set_status(reponse, 200, nullptr);
   webkit_uri_scheme_request_finish_with_response(requete, reponse);
@@ -66,7 +72,8 @@ GdkPixbuf* chargerImage(const ResolveurAssets& resolveur, const char* chemin) {
 
 void poserIcones(GtkWindow* fenetre, const ResolveurAssets& resolveur) {
   GList* icones = nullptr;
-  for (const char* chemin : {"/favicon-16x16.png", "/favicon-32x32.png", "/icon-192.png", "/icon-256.png", "/icon-512.png"}) {
+  for (const char* chemin :
+       {"/favicon-16x16.png", "/favicon-32x32.png", "/icon-192.png", "/icon-256.png", "/icon-512.png"}) {
     if (GdkPixbuf* image = chargerImage(resolveur, chemin)) icones = g_list_append(icones, image);
   }
   if (icones != nullptr) gtk_window_set_icon_list(fenetre, icones);
@@ -84,6 +91,58 @@ void demarrerAutomatisation(WebKitWebContext*, WebKitAutomationSession* session,
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(fournirVueAutomatisee), donnees);
+}
+
+struct AttenteStockage {
+  GMainLoop* boucle;
+  int references = 2;  // the waiting caller and the page's answer, whichever comes last frees
+};
+
+void relacherAttente(AttenteStockage* attente) {
+  if (--attente->references > 0) return;
+  g_main_loop_unref(attente->boucle);
+  delete attente;
+}
+
+void stockageVide(GObject* vue, GAsyncResult* resultat, gpointer donnees) {
+  auto* attente = static_cast<AttenteStockage*>(donnees);
+  if (JSCValue* valeur = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(vue), resultat, nullptr))
+    g_object_unref(valeur);
+  g_main_loop_quit(attente->boucle);
+  relacherAttente(attente);
+}
+
+// WebKit's web process sends localStorage writes to its network process, which commits
+// them when it shuts down with us; a write still in flight when the process ends is lost.
+// Storage messages from a page are handled in order, so one IndexedDB round trip proves
+// the network process holds every earlier write before the window goes.
+void attendreStockagePage(WebKitWebView* vue) {
+  auto* attente = new AttenteStockage{g_main_loop_new(nullptr, FALSE)};
+  webkit_web_view_call_async_javascript_function(vue, "await indexedDB.databases(); return true;", -1, nullptr, nullptr,
+                                                 nullptr, nullptr, stockageVide, attente);
+  guint delai = g_timeout_add(
+      kDelaiViderStockageMs,
+      [](gpointer d) {
+        g_main_loop_quit(static_cast<GMainLoop*>(d));
+        return G_SOURCE_REMOVE;
+      },
+      attente->boucle);
+  if (attente->references == 2) g_main_loop_run(attente->boucle);
+  g_source_remove(delai);
+  relacherAttente(attente);
+}
+
+// Every way out (window.close(), WebDriver, the title bar's close button) comes here once.
+void fermerFenetre(EtatFenetre* etat) {
+  if (etat->fermeture) return;
+  etat->fermeture = true;
+  attendreStockagePage(etat->vue);
+  gtk_widget_destroy(etat->fenetre);
+}
+
+gboolean demandeFermeture(GtkWidget*, GdkEvent*, gpointer donnees) {
+  fermerFenetre(static_cast<EtatFenetre*>(donnees));
+  return TRUE;
 }
 
 }  // namespace
@@ -130,8 +189,8 @@ std::optional<std::string> executerFenetre(const ConfigFenetre& config, const br
   // uses about a quarter less memory and never shows a blank page on a weak driver.
   webkit_settings_set_hardware_acceleration_policy(reglages, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
-  etat->vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexte, "user-content-manager", contenu,
-                                           "settings", reglages, "is-controlled-by-automation",
+  etat->vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexte, "user-content-manager",
+                                           contenu, "settings", reglages, "is-controlled-by-automation",
                                            config.automation ? TRUE : FALSE, nullptr));
   g_object_unref(reglages);
   g_object_unref(contenu);
@@ -149,9 +208,11 @@ std::optional<std::string> executerFenetre(const ConfigFenetre& config, const br
   gtk_window_set_geometry_hints(GTK_WINDOW(fenetre), nullptr, &geometrie, GDK_HINT_MIN_SIZE);
   gtk_window_set_position(GTK_WINDOW(fenetre), GTK_WIN_POS_CENTER);
   poserIcones(GTK_WINDOW(fenetre), etat->resolveur);
+  etat->fenetre = fenetre;
   g_signal_connect(fenetre, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(fenetre, "delete-event", G_CALLBACK(demandeFermeture), etat);
   // window.close() from the page, or WebDriver ending its session, closes the application.
-  g_signal_connect_swapped(etat->vue, "close", G_CALLBACK(gtk_widget_destroy), fenetre);
+  g_signal_connect_swapped(etat->vue, "close", G_CALLBACK(fermerFenetre), etat);
 
   gtk_container_add(GTK_CONTAINER(fenetre), GTK_WIDGET(etat->vue));
   webkit_web_view_load_uri(etat->vue, (std::string(kOriginePage) + "index.html").c_str());

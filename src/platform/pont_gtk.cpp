@@ -50,8 +50,8 @@ gboolean terminerReponse(gpointer donnees) {
   if (attente->resultat.ok) {
     JSCValue* valeur = nullptr;
     if (attente->resultat.valeur) {
-      gchar* texte = g_utf8_make_valid(attente->resultat.valeur->data(),
-                                       static_cast<gssize>(attente->resultat.valeur->size()));
+      gchar* texte =
+          g_utf8_make_valid(attente->resultat.valeur->data(), static_cast<gssize>(attente->resultat.valeur->size()));
       valeur = jsc_value_new_string(attente->contexte, texte);
       g_free(texte);
     } else {
@@ -108,9 +108,8 @@ void installerPont(WebKitUserContentManager* gestionnaire, WebKitWebView** vue, 
   webkit_user_content_manager_register_script_message_handler_with_reply(gestionnaire, kCanal, nullptr);
 
   const gchar* origines[] = {"talven://app/*", nullptr};
-  WebKitUserScript* script =
-      webkit_user_script_new(kScriptPont, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                             origines, nullptr);
+  WebKitUserScript* script = webkit_user_script_new(kScriptPont, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, origines, nullptr);
   webkit_user_content_manager_add_script(gestionnaire, script);
   webkit_user_script_unref(script);
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/random.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,14 +52,16 @@ std::optional<std::string> ouvrirAvecApplicationParDefaut(const std::string& cib
   return std::nullopt;
 }
 
-std::optional<std::string> ecrireFichierAtomique(const std::filesystem::path& cible, std::string_view octets) {
+std::optional<std::string> ecrireFichierAtomique(const std::filesystem::path& cible, std::string_view octets,
+                                                 Droits droits) {
   static std::atomic<unsigned> compteur{0};
   auto temporaire = cible;
   temporaire += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(compteur++);
-  int fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                droits == Droits::ProprietaireSeul ? 0600 : 0644);
   if (fd < 0) return std::string(std::strerror(errno));
-  auto echec = [&](int erreur) {
-    close(fd);
+  auto echec = [&](int erreur, bool ouvert) {
+    if (ouvert) close(fd);
     unlink(temporaire.c_str());
     return std::optional<std::string>(std::strerror(erreur));
   };
@@ -67,22 +70,35 @@ std::optional<std::string> ecrireFichierAtomique(const std::filesystem::path& ci
     ssize_t n = write(fd, octets.data() + ecrits, octets.size() - ecrits);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return echec(errno);
+      return echec(errno, true);
     }
     ecrits += static_cast<std::size_t>(n);
   }
-  if (fsync(fd) != 0) return echec(errno);
-  if (close(fd) != 0) {
-    int erreur = errno;
-    unlink(temporaire.c_str());
-    return std::string(std::strerror(erreur));
-  }
-  if (rename(temporaire.c_str(), cible.c_str()) != 0) {
-    int erreur = errno;
-    unlink(temporaire.c_str());
-    return std::string(std::strerror(erreur));
+  if (fsync(fd) != 0) return echec(errno, true);
+  if (close(fd) != 0) return echec(errno, false);
+  if (rename(temporaire.c_str(), cible.c_str()) != 0) return echec(errno, false);
+  // The new name reaches the disk with the folder's entry; without this a crash can
+  // bring back the old file. A folder that cannot be flushed does not undo the write.
+  auto dossier = cible.parent_path().empty() ? std::filesystem::path(".") : cible.parent_path();
+  int fdDossier = open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fdDossier >= 0) {
+    fsync(fdDossier);
+    close(fdDossier);
   }
   return std::nullopt;
+}
+
+bool octetsAleatoires(std::span<unsigned char> octets) {
+  std::size_t lus = 0;
+  while (lus < octets.size()) {
+    auto n = getrandom(octets.data() + lus, octets.size() - lus, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    lus += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 std::optional<std::string> lireIdentifiantMachine(const std::vector<std::filesystem::path>& fichiers) {

@@ -26,11 +26,14 @@ TEST_F(ServeurLan, Sel) {
     const char* requete;
     Attendu attendu;
   } cas[] = {
-      {"identifiant=awa", {200, {{"ok", true}, {"sel_hex", "s2"}, {"a_mot_de_passe", false}, {"premier_acces", false}}}},
-      {"identifiant=+%20AWA%20", {200, {{"ok", true}, {"sel_hex", "s2"}, {"a_mot_de_passe", false}, {"premier_acces", false}}}},
+      {"identifiant=awa",
+       {200, {{"ok", true}, {"sel_hex", "s2"}, {"a_mot_de_passe", false}, {"premier_acces", false}}}},
+      {"identifiant=+%20AWA%20",
+       {200, {{"ok", true}, {"sel_hex", "s2"}, {"a_mot_de_passe", false}, {"premier_acces", false}}}},
       {"x=1&identifiant=gestion&identifiant=awa",
        {200, {{"ok", true}, {"sel_hex", "s1"}, {"a_mot_de_passe", true}, {"premier_acces", false}}}},
-      {"identifiant=nouveau", {200, {{"ok", true}, {"sel_hex", "s5"}, {"a_mot_de_passe", false}, {"premier_acces", true}}}},
+      {"identifiant=nouveau",
+       {200, {{"ok", true}, {"sel_hex", "s5"}, {"a_mot_de_passe", false}, {"premier_acces", true}}}},
       {"identifiant=lire", {200, {{"ok", true}, {"sel_hex", ""}, {"a_mot_de_passe", false}, {"premier_acces", false}}}},
       {"identifiant=inconnu", {404, refus("Identifiant collaborateur introuvable sur l'appareil maître.")}},
       {"", {404, refus("Identifiant collaborateur introuvable sur l'appareil maître.")}},
@@ -44,23 +47,38 @@ TEST_F(ServeurLan, Sel) {
 
 TEST_F(ServeurLan, Rejoindre) {
   demarrer();
-  json awa = {{"ok", true}, {"identifiant", "awa"}, {"nom_complet", "Awa Diallo"}, {"role", "operateur"},
-              {"premier_acces", false}, {"a_mot_de_passe", false}, {"sel_hex", "s2"}};
+  json awa = {{"ok", true},          {"identifiant", "awa"},   {"nom_complet", "Awa Diallo"},
+              {"role", "operateur"}, {"premier_acces", false}, {"a_mot_de_passe", false},
+              {"sel_hex", "s2"}};
   struct Cas {
     json corps;
     Attendu attendu;
   } cas[] = {
       {{{"code", " INV-A "}, {"device_label", "Tél"}},
-       {200, {{"ok", true}, {"identifiant", "nouveau"}, {"nom_complet", ""}, {"role", "operateur"}, {"premier_acces", true},
-              {"a_mot_de_passe", false}, {"sel_hex", "s5"}}}},
-      {{{"code", "INV-A"}}, {200, {{"ok", true}, {"identifiant", "nouveau"}, {"nom_complet", ""}, {"role", "operateur"},
-                                   {"premier_acces", true}, {"a_mot_de_passe", false}, {"sel_hex", "s5"}}}},
+       {200,
+        {{"ok", true},
+         {"identifiant", "nouveau"},
+         {"nom_complet", ""},
+         {"role", "operateur"},
+         {"premier_acces", true},
+         {"a_mot_de_passe", false},
+         {"sel_hex", "s5"}}}},
+      {{{"code", "INV-A"}},
+       {200,
+        {{"ok", true},
+         {"identifiant", "nouveau"},
+         {"nom_complet", ""},
+         {"role", "operateur"},
+         {"premier_acces", true},
+         {"a_mot_de_passe", false},
+         {"sel_hex", "s5"}}}},
       {{{"code", "INV-N"}}, {200, awa}},
       {{{"code", "inv-a"}}, {404, refus("Code d'invitation introuvable sur l'appareil maître.")}},
       {{{"code", 12}}, {404, refus("Code d'invitation introuvable sur l'appareil maître.")}},
       {{{"code", "INV-C"}}, {400, refus("Cette invitation a déjà été utilisée.")}},
       {{{"code", "INV-X"}}, {400, refus("Cette invitation a été annulée.")}},
-      {{{"code", "INV-E"}}, {400, refus("Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.")}},
+      {{{"code", "INV-E"}},
+       {400, refus("Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.")}},
       {{{"code", "INV-O"}}, {404, refus("Compte collaborateur associé introuvable.")}},
       {{{"code", "INV-R"}}, {403, refus("Ce compte collaborateur a été révoqué.")}},
   };
@@ -80,20 +98,23 @@ TEST_F(ServeurLan, Rejoindre) {
 
 TEST_F(ServeurLan, ConnexionRefus) {
   demarrer();
-  const char* premierAcces =
-      "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) et votre nouveau PIN à 6 chiffres.";
+  const char* premierAcces = "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) "
+                             "et votre nouveau PIN à 6 chiffres.";
   struct Cas {
     json corps;
     Attendu attendu;
   } cas[] = {
-      {{{"identifiant", "inconnu"}, {"pin_hash_hex", "p2"}}, {401, refus("Identifiant introuvable sur l'appareil maître.")}},
-      {{{"identifiant", "parti"}, {"pin_hash_hex", "p4"}}, {403, refus("Ce compte collaborateur a été révoqué par le Propriétaire.")}},
+      {{{"identifiant", "inconnu"}, {"pin_hash_hex", "p2"}},
+       {401, refus("Identifiant introuvable sur l'appareil maître.")}},
+      {{{"identifiant", "parti"}, {"pin_hash_hex", "p4"}},
+       {403, refus("Ce compte collaborateur a été révoqué par le Propriétaire.")}},
       {{{"identifiant", "awa"}, {"pin_hash_hex", "p3"}}, {401, refus("Code PIN incorrect.")}},
       {{{"identifiant", "awa"}, {"pin_hash_hex", ""}}, {401, refus("Code PIN incorrect.")}},
       {{{"identifiant", "awa"}, {"pin_hash_hex", "p2x"}}, {401, refus("Code PIN incorrect.")}},
       {{{"identifiant", "awa"}}, {401, refus("Code PIN incorrect.")}},
       {{{"identifiant", "gestion"}, {"pin_hash_hex", "p1"}}, {401, refus("Mot de passe incorrect.")}},
-      {{{"identifiant", "gestion"}, {"pin_hash_hex", "p1"}, {"mot_de_passe_hash_hex", "m2"}}, {401, refus("Mot de passe incorrect.")}},
+      {{{"identifiant", "gestion"}, {"pin_hash_hex", "p1"}, {"mot_de_passe_hash_hex", "m2"}},
+       {401, refus("Mot de passe incorrect.")}},
       {{{"identifiant", "nouveau"}, {"pin_hash_hex", "p5"}, {"code_invite", "INV-A"}}, {400, refus(premierAcces)}},
       {{{"identifiant", "nouveau"}, {"pin_hash_hex", "p5"}, {"nouveau_sel_hex", "a"}, {"nouveau_pin_hash_hex", "b"}},
        {400, refus(premierAcces)}},
@@ -110,33 +131,62 @@ TEST_F(ServeurLan, ConnexionRefus) {
 TEST_F(ServeurLan, ConnexionReussieEtPremierAcces) {
   demarrer();
   auto reponse = appeler("POST", "/api/wifi/login",
-                         {{"identifiant", " GESTION "}, {"pin_hash_hex", "p1"}, {"mot_de_passe_hash_hex", "m1"}, {"device_label", std::string(100, 'e') + "é"}});
+                         {{"identifiant", " GESTION "},
+                          {"pin_hash_hex", "p1"},
+                          {"mot_de_passe_hash_hex", "m1"},
+                          {"device_label", std::string(100, 'e') + "é"}});
   ASSERT_EQ(reponse.statut, 200) << reponse.corps;
   auto corps = reponse.json();
-  EXPECT_EQ(corps["compte"], json({{"id", "c1"}, {"identifiant", "gestion"}, {"nom_complet", "Gé Stion"}, {"role", "gestionnaire"}, {"actif", true}}));
+  EXPECT_EQ(corps["compte"], json({{"id", "c1"},
+                                   {"identifiant", "gestion"},
+                                   {"nom_complet", "Gé Stion"},
+                                   {"role", "gestionnaire"},
+                                   {"actif", true}}));
   EXPECT_EQ(corps["structure"], json({{"nomOrganisme", "Atelier Test"}}));
   EXPECT_EQ(corps["revision"], 2);
   auto jeton = corps["token"].get<std::string>();
   EXPECT_EQ(jeton.size(), 64u);
   EXPECT_EQ(jeton.find_first_not_of("0123456789abcdef"), std::string::npos);
   auto session = commande("etat_serveur_wifi")["sessions"][0];
-  EXPECT_EQ(session, json({{"token", jeton}, {"compte_id", "c1"}, {"identifiant", "gestion"}, {"nom_complet", "Gé Stion"},
-                           {"role", "gestionnaire"}, {"device_label", std::string(80, 'e')}, {"cree_le_ms", T0},
-                           {"derniere_activite_ms", T0}, {"expire_le_ms", T0 + 86400000}, {"revoquee", false}}));
+  EXPECT_EQ(session, json({{"token", jeton},
+                           {"compte_id", "c1"},
+                           {"identifiant", "gestion"},
+                           {"nom_complet", "Gé Stion"},
+                           {"role", "gestionnaire"},
+                           {"device_label", std::string(80, 'e')},
+                           {"cree_le_ms", T0},
+                           {"derniere_activite_ms", T0},
+                           {"expire_le_ms", T0 + 86400000},
+                           {"revoquee", false}}));
 
   // Join, then first access with the invitation code: new digests stored, invitation consumed.
   ASSERT_EQ(appeler("POST", "/api/wifi/rejoindre", {{"code", "INV-A"}}).statut, 200);
   auto premier = appeler("POST", "/api/wifi/login",
-                         {{"identifiant", "nouveau"}, {"pin_hash_hex", "p5"}, {"code_invite", "INV-A"}, {"device_label", 5},
-                          {"nouveau_sel_hex", "ns"}, {"nouveau_pin_hash_hex", "np"}, {"nouveau_mdp_hash_hex", "nm"}});
+                         {{"identifiant", "nouveau"},
+                          {"pin_hash_hex", "p5"},
+                          {"code_invite", "INV-A"},
+                          {"device_label", 5},
+                          {"nouveau_sel_hex", "ns"},
+                          {"nouveau_pin_hash_hex", "np"},
+                          {"nouveau_mdp_hash_hex", "nm"}});
   ASSERT_EQ(premier.statut, 200) << premier.corps;
-  EXPECT_EQ(premier.json()["compte"], json({{"id", "c5"}, {"identifiant", "nouveau"}, {"role", "operateur"}, {"actif", true}, {"premier_acces", false}}));
+  EXPECT_EQ(premier.json()["compte"], json({{"id", "c5"},
+                                            {"identifiant", "nouveau"},
+                                            {"role", "operateur"},
+                                            {"actif", true},
+                                            {"premier_acces", false}}));
   EXPECT_EQ(commande("etat_serveur_wifi")["sessions"][1]["device_label"], "Appareil collaborateur");
-  verifier(appeler("POST", "/api/wifi/rejoindre", {{"code", "INV-A"}}), {400, refus("Cette invitation a déjà été utilisée.")});
+  verifier(appeler("POST", "/api/wifi/rejoindre", {{"code", "INV-A"}}),
+           {400, refus("Cette invitation a déjà été utilisée.")});
   // The old PIN no longer opens; the new digests do, and ask for nothing more.
-  verifier(appeler("POST", "/api/wifi/login", {{"identifiant", "nouveau"}, {"pin_hash_hex", "p5"}}), {401, refus("Code PIN incorrect.")});
-  verifier(appeler("POST", "/api/wifi/login", {{"identifiant", "nouveau"}, {"pin_hash_hex", "np"}}), {401, refus("Mot de passe incorrect.")});
-  EXPECT_EQ(appeler("POST", "/api/wifi/login", {{"identifiant", "nouveau"}, {"pin_hash_hex", "np"}, {"mot_de_passe_hash_hex", "nm"}}).statut, 200);
+  verifier(appeler("POST", "/api/wifi/login", {{"identifiant", "nouveau"}, {"pin_hash_hex", "p5"}}),
+           {401, refus("Code PIN incorrect.")});
+  verifier(appeler("POST", "/api/wifi/login", {{"identifiant", "nouveau"}, {"pin_hash_hex", "np"}}),
+           {401, refus("Mot de passe incorrect.")});
+  EXPECT_EQ(appeler("POST", "/api/wifi/login",
+                    {{"identifiant", "nouveau"}, {"pin_hash_hex", "np"}, {"mot_de_passe_hash_hex", "nm"}})
+                .statut,
+            200);
   // Before the owner pulls, a snapshot does not bring the old credentials back.
   commande("maj_snapshot_wifi", {{"snapshotJson", snapshotDeTest().dump()}});
   EXPECT_EQ(appeler("GET", "/api/wifi/salt?identifiant=nouveau").json()["sel_hex"], "ns");
@@ -172,7 +222,8 @@ TEST_F(ServeurLan, LectureDuSnapshotEtSessions) {
   auto jeton = connecter("lire", "p3");
   auto reponse = appeler("GET", "/api/wifi/snapshot", nullptr, jeton);
   ASSERT_EQ(reponse.statut, 200) << reponse.corps;
-  EXPECT_TRUE(reponse.corps.starts_with(R"({"compte":{"actif":true,"id":"c3","identifiant":"lire","role":"lecteur"},"ok":true,"revision":2,"structure":{"nomOrganisme":"Atelier Test"},"tables":{"reparations_atelier":[{"client":"A",)"))
+  EXPECT_TRUE(reponse.corps.starts_with(
+      R"({"compte":{"actif":true,"id":"c3","identifiant":"lire","role":"lecteur"},"ok":true,"revision":2,"structure":{"nomOrganisme":"Atelier Test"},"tables":{"reparations_atelier":[{"client":"A",)"))
       << reponse.corps;
   EXPECT_EQ(reponse.json()["tombstones"].size(), 1u);
   EXPECT_EQ(reponse.json().dump(), reponse.corps);  // compact and ordered like the DOM's own output
@@ -213,14 +264,16 @@ TEST_F(ServeurLan, ExpirationDe24HeuresEtRevocationParSnapshot) {
       if (s["token"] == jeton2) s["derniere_activite_ms"] = t;
   }
   horloge = T0 + 86400001;
-  verifier(appeler("GET", "/api/wifi/snapshot", nullptr, jeton2), {401, refus("Session expirée (durée maximale de 24 heures atteinte).")});
+  verifier(appeler("GET", "/api/wifi/snapshot", nullptr, jeton2),
+           {401, refus("Session expirée (durée maximale de 24 heures atteinte).")});
 
   horloge = T0;
   auto jeton3 = connecter("awa", "p2");
   auto snapshot = snapshotDeTest();
   snapshot["comptes"][2]["actif"] = false;
   commande("maj_snapshot_wifi", {{"snapshotJson", snapshot.dump()}});
-  verifier(appeler("GET", "/api/wifi/snapshot", nullptr, jeton3), {401, refus("Session révoquée par le Propriétaire.")});
+  verifier(appeler("GET", "/api/wifi/snapshot", nullptr, jeton3),
+           {401, refus("Session révoquée par le Propriétaire.")});
 }
 
 TEST_F(ServeurLan, DeconnexionRevoqueEtEcritLeFichier) {
@@ -229,6 +282,7 @@ TEST_F(ServeurLan, DeconnexionRevoqueEtEcritLeFichier) {
   verifier(appeler("POST", "/api/wifi/logout", nullptr, jeton), {200, {{"ok", true}}});
   verifier(appeler("POST", "/api/wifi/logout"), {200, {{"ok", true}}});
   verifier(appeler("GET", "/api/wifi/snapshot", nullptr, jeton), {401, refus("Session révoquée par le Propriétaire.")});
+  runtime->attendreEtatEcrit();
   std::ifstream flux(donnees.fichierEtat("com.talven.atelier_mobile"));
   auto fichier = json::parse(flux);
   EXPECT_EQ(fichier["sessions"][0]["revoquee"], true);

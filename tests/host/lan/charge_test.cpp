@@ -109,7 +109,8 @@ TEST_F(ServeurLan, LecteurLentNeRetientPasLeVerrou) {
   // socket while the owner's commands go on.
   json snapshot = snapshotDeTest();
   for (int i = 0; i < 60000; ++i)
-    snapshot["tables"]["reparations_atelier"].push_back({{"id", "g" + std::to_string(i)}, {"texte", std::string(200, 'x')}});
+    snapshot["tables"]["reparations_atelier"].push_back(
+        {{"id", "g" + std::to_string(i)}, {"texte", std::string(200, 'x')}});
   demarrer(snapshot);
   auto jeton = connecter("lire", "p3");
   int fd = test::connecter(port, 10000);

@@ -81,8 +81,12 @@ TEST(FichierEtat, AllerRetourFusionEtTri) {
       {{"token", "sans_expiration"}, {"revoquee", false}},
   });
   enregistrerEtat(ecrit);
+  // It holds session tokens: readable by its owner only.
+  EXPECT_EQ(fs::status(dossier.fichierEtat()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   auto texte = lire(dossier.fichierEtat());
-  EXPECT_TRUE(texte.starts_with(R"({"applied_op_uuids":["op1","op2"],"revision":40,"sessions":[{"derniere_activite_ms":0,)"))
+  EXPECT_TRUE(
+      texte.starts_with(R"({"applied_op_uuids":["op1","op2"],"revision":40,"sessions":[{"derniere_activite_ms":0,)"))
       << texte;
 
   struct Cas {
@@ -148,13 +152,18 @@ TEST(FichierEtat, EcritureInterrompueLaisseLAncienFichier) {
   rlimit petite = ancienne;
   petite.rlim_cur = 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &petite), 0);
-  EXPECT_FALSE(ecrireFichierAtomique(dossier.fichierEtat(), contenuEtat(etat)));
+  EXPECT_NE(
+      platform::ecrireFichierAtomique(dossier.fichierEtat(), contenuEtat(etat), platform::Droits::ProprietaireSeul),
+      std::nullopt);
   ::setrlimit(RLIMIT_FSIZE, &ancienne);
   std::signal(SIGXFSZ, ancienSignal);
 
   EXPECT_EQ(lire(dossier.fichierEtat()), avant);
   EXPECT_FALSE(fs::exists(dossier.fichierEtat().string() + ".tmp"));
-  EXPECT_TRUE(ecrireFichierAtomique(dossier.fichierEtat(), contenuEtat(etat)));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dossier.fichierEtat().parent_path()), {}), 1);
+  EXPECT_EQ(
+      platform::ecrireFichierAtomique(dossier.fichierEtat(), contenuEtat(etat), platform::Droits::ProprietaireSeul),
+      std::nullopt);
   EXPECT_EQ(lire(dossier.fichierEtat()), contenuEtat(etat));
 }
 
@@ -288,7 +297,13 @@ TEST(Texte, MinusculesEtHorodatage) {
   struct Cas {
     const char* entree;
     const char* attendu;
-  } cas[] = {{"AWA", "awa"}, {"ÉLODIE Ñ", "élodie ñ"}, {"ÀÇÔ", "àçô"}, {"\xFF" "A", "\xFF" "a"}};
+  } cas[] = {{"AWA", "awa"},
+             {"ÉLODIE Ñ", "élodie ñ"},
+             {"ÀÇÔ", "àçô"},
+             {"\xFF"
+              "A",
+              "\xFF"
+              "a"}};
   for (const auto& c : cas) {
     SCOPED_TRACE(c.entree);
     EXPECT_EQ(minusculesUnicode(c.entree), c.attendu);

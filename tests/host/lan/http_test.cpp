@@ -66,7 +66,8 @@ TEST(AnalyseEntete, FinDeLEntete) {
   struct Cas {
     const char* tampon;
     std::optional<std::size_t> fin;
-  } cas[] = {{"GET / H\r\n\r\nbody", 11}, {"GET / H\r\n", std::nullopt}, {"GET / H\n\n", std::nullopt}, {"\r\n\r\n", 4}};
+  } cas[] = {
+      {"GET / H\r\n\r\nbody", 11}, {"GET / H\r\n", std::nullopt}, {"GET / H\n\n", std::nullopt}, {"\r\n\r\n", 4}};
   for (const auto& c : cas) {
     SCOPED_TRACE(c.tampon);
     EXPECT_EQ(finEntete(c.tampon), c.fin);
@@ -158,9 +159,16 @@ TEST(EnteteReponse, OctetPourOctet) {
   struct Raison {
     int statut;
     const char* texte;
-  } raisons[] = {{200, "OK"},           {204, "No Content"}, {400, "Bad Request"},        {401, "Unauthorized"},
-                 {403, "Forbidden"},    {404, "Not Found"},  {405, "Method Not Allowed"}, {409, "Conflict"},
-                 {429, "Internal Server Error"}, {302, "Internal Server Error"}};
+  } raisons[] = {{200, "OK"},
+                 {204, "No Content"},
+                 {400, "Bad Request"},
+                 {401, "Unauthorized"},
+                 {403, "Forbidden"},
+                 {404, "Not Found"},
+                 {405, "Method Not Allowed"},
+                 {409, "Conflict"},
+                 {429, "Internal Server Error"},
+                 {302, "Internal Server Error"}};
   for (const auto& r : raisons) {
     SCOPED_TRACE(r.statut);
     EXPECT_EQ(raison(r.statut), r.texte);

@@ -3,6 +3,8 @@ set(TALVEN_LAN_TESTS ${CMAKE_SOURCE_DIR}/tests/host/lan)
 
 add_executable(lan_unit_tests
   ${TALVEN_LAN_TESTS}/http_test.cpp
+  ${TALVEN_LAN_TESTS}/cadrage_test.cpp
+  ${TALVEN_LAN_TESTS}/ecrivain_test.cpp
   ${TALVEN_LAN_TESTS}/statique_test.cpp
   ${TALVEN_LAN_TESTS}/sessions_test.cpp
   ${TALVEN_LAN_TESTS}/etat_test.cpp)

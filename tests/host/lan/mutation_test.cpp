@@ -15,7 +15,9 @@ class Mutations : public ServeurLan {
     operateur = connecter("awa", "p2");
     lecteur = connecter("lire", "p3");
   }
-  ReponseHttp muter(const json& corps, const std::string& jeton) { return appeler("POST", "/api/wifi/mutate", corps, jeton); }
+  ReponseHttp muter(const json& corps, const std::string& jeton) {
+    return appeler("POST", "/api/wifi/mutate", corps, jeton);
+  }
   json upsert(const std::string& op, json record, std::optional<int> base = std::nullopt, bool force = false) {
     json corps = {{"op_uuid", op}, {"type", "upsert"}, {"table", "reparations_atelier"}, {"record", std::move(record)}};
     if (base) corps["base_version"] = *base;
@@ -33,7 +35,8 @@ TEST_F(Mutations, Refus) {
     int statut;
     json attendu;
   } cas[] = {
-      {"sans jeton", "", R"({"op_uuid":"a","type":"upsert","table":"t","record":{"id":"1"}})", 401, refus("Jeton de session manquant.")},
+      {"sans jeton", "", R"({"op_uuid":"a","type":"upsert","table":"t","record":{"id":"1"}})", 401,
+       refus("Jeton de session manquant.")},
       {"lecteur", lecteur, R"({"type":"upsert"})", 403, refus("Rôle Lecteur : accès strictement en lecture seule.")},
       {"opérateur qui supprime, avant table et op_uuid", operateur, R"({"type":"delete"})", 403,
        refus("Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.")},
@@ -44,16 +47,22 @@ TEST_F(Mutations, Refus) {
       {"corps non JSON", gestion, "pas du json", 400, refus("Paramètres de mutation incomplets (table/op_uuid).")},
       {"corps en UTF-8 invalide", gestion, "{\"op_uuid\":\"a\xff\",\"table\":\"t\",\"type\":\"upsert\"}", 400,
        refus("Paramètres de mutation incomplets (table/op_uuid).")},
-      {"imbrication démesurée", gestion, "{\"op_uuid\":\"a\",\"table\":\"t\",\"type\":\"upsert\",\"record\":{\"id\":\"1\",\"x\":" +
-       std::string(100000, '[') + std::string(100000, ']') + "}}", 400, refus("Paramètres de mutation incomplets (table/op_uuid).")},
-      {"sans record", gestion, R"({"op_uuid":"a","table":"t","type":"upsert"})", 400, refus("Enregistrement manquant.")},
-      {"record non objet", gestion, R"({"op_uuid":"a","table":"t","type":"upsert","record":[1]})", 400, refus("Enregistrement manquant.")},
+      {"imbrication démesurée", gestion,
+       "{\"op_uuid\":\"a\",\"table\":\"t\",\"type\":\"upsert\",\"record\":{\"id\":\"1\",\"x\":" +
+           std::string(100000, '[') + std::string(100000, ']') + "}}",
+       400, refus("Paramètres de mutation incomplets (table/op_uuid).")},
+      {"sans record", gestion, R"({"op_uuid":"a","table":"t","type":"upsert"})", 400,
+       refus("Enregistrement manquant.")},
+      {"record non objet", gestion, R"({"op_uuid":"a","table":"t","type":"upsert","record":[1]})", 400,
+       refus("Enregistrement manquant.")},
       {"id numérique", gestion, R"({"op_uuid":"a","table":"t","type":"upsert","record":{"id":5}})", 400,
        refus("Identifiant d'enregistrement manquant.")},
       {"id vide", gestion, R"({"op_uuid":"a","table":"t","type":"upsert","record":{"id":""}})", 400,
        refus("Identifiant d'enregistrement manquant.")},
-      {"delete sans id", gestion, R"({"op_uuid":"a","table":"t","type":"delete"})", 400, refus("Identifiant à supprimer manquant.")},
-      {"type inconnu", gestion, R"({"op_uuid":"a","table":"t","type":"patch"})", 400, refus("Type de mutation inconnu.")},
+      {"delete sans id", gestion, R"({"op_uuid":"a","table":"t","type":"delete"})", 400,
+       refus("Identifiant à supprimer manquant.")},
+      {"type inconnu", gestion, R"({"op_uuid":"a","table":"t","type":"patch"})", 400,
+       refus("Type de mutation inconnu.")},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -127,10 +136,12 @@ TEST_F(Mutations, SuppressionsTombstonesEtFile) {
     const char* nom;
     json corps;
   } etapes[] = {
-      {"suppression d'un id que nulle liste ne tient", {{"op_uuid", "d1"}, {"type", "delete"}, {"table", "inconnue"}, {"id", "zz"}}},
+      {"suppression d'un id que nulle liste ne tient",
+       {{"op_uuid", "d1"}, {"type", "delete"}, {"table", "inconnue"}, {"id", "zz"}}},
       {"suppression de r1", {{"op_uuid", "d2"}, {"type", "delete"}, {"table", "reparations_atelier"}, {"id", "r1"}}},
       {"upsert de r9 efface son tombstone", upsert("u1", {{"id", "r9"}})},
-      {"table hors catalogue", {{"op_uuid", "u2"}, {"type", "upsert"}, {"table", "table_libre"}, {"record", {{"id", "l1"}}}}},
+      {"table hors catalogue",
+       {{"op_uuid", "u2"}, {"type", "upsert"}, {"table", "table_libre"}, {"record", {{"id", "l1"}}}}},
   };
   for (const auto& e : etapes) {
     SCOPED_TRACE(e.nom);
@@ -138,9 +149,14 @@ TEST_F(Mutations, SuppressionsTombstonesEtFile) {
   }
   auto snapshot = appeler("GET", "/api/wifi/snapshot", nullptr, lecteur).json();
   EXPECT_EQ(snapshot["revision"], 6);
-  EXPECT_EQ(snapshot["tombstones"],
-            json({{{"deleted_at", "2023-11-14T22:13:20.005Z"}, {"deleted_by", "gestion"}, {"id", "zz"}, {"table", "inconnue"}},
-                  {{"deleted_at", "2023-11-14T22:13:20.005Z"}, {"deleted_by", "gestion"}, {"id", "r1"}, {"table", "reparations_atelier"}}}));
+  EXPECT_EQ(
+      snapshot["tombstones"],
+      json(
+          {{{"deleted_at", "2023-11-14T22:13:20.005Z"}, {"deleted_by", "gestion"}, {"id", "zz"}, {"table", "inconnue"}},
+           {{"deleted_at", "2023-11-14T22:13:20.005Z"},
+            {"deleted_by", "gestion"},
+            {"id", "r1"},
+            {"table", "reparations_atelier"}}}));
   EXPECT_EQ(snapshot["tables"]["table_libre"][0]["id"], "l1");
   EXPECT_EQ(snapshot["tables"]["reparations_atelier"].size(), 1u);
   EXPECT_FALSE(snapshot["tables"].contains("inconnue"));
@@ -154,7 +170,9 @@ TEST_F(Mutations, SuppressionsTombstonesEtFile) {
   EXPECT_EQ(snapshot["tables"]["inconnue"], json::array());
 
   auto tire = commande("tirer_mutations_wifi");
-  EXPECT_EQ(tire["mutations"][0], json({{"id", "zz"}, {"op_uuid", "d1"}, {"table", "inconnue"}, {"type", "delete"}, {"utilisateur", "gestion"}}));
+  EXPECT_EQ(
+      tire["mutations"][0],
+      json({{"id", "zz"}, {"op_uuid", "d1"}, {"table", "inconnue"}, {"type", "delete"}, {"utilisateur", "gestion"}}));
   EXPECT_EQ(tire["mutations"].size(), 4u);
   // After the pull the owner's snapshot is the truth again.
   commande("maj_snapshot_wifi", {{"snapshotJson", snapshotDeTest().dump()}});

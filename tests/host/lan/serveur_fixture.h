@@ -23,17 +23,42 @@ inline json snapshotDeTest() {
       {"identifiant_paquet", "com.talven.atelier_mobile"},
       {"structure", {{"nomOrganisme", "Atelier Test"}}},
       {"comptes",
-       {{{"id", "c0"}, {"identifiant", "patron"}, {"role", "proprietaire"}, {"actif", true}, {"sel_hex", "s0"}, {"pin_hash_hex", "p0"}},
-        {{"id", "c1"}, {"identifiant", "gestion"}, {"nom_complet", "Gé Stion"}, {"role", "gestionnaire"}, {"actif", true},
-         {"sel_hex", "s1"}, {"pin_hash_hex", "p1"}, {"mot_de_passe_hash_hex", "m1"}},
-        {{"id", "c2"}, {"identifiant", "awa"}, {"nom_complet", "Awa Diallo"}, {"role", "operateur"}, {"actif", true},
-         {"sel_hex", "s2"}, {"pin_hash_hex", "p2"}},
+       {{{"id", "c0"},
+         {"identifiant", "patron"},
+         {"role", "proprietaire"},
+         {"actif", true},
+         {"sel_hex", "s0"},
+         {"pin_hash_hex", "p0"}},
+        {{"id", "c1"},
+         {"identifiant", "gestion"},
+         {"nom_complet", "Gé Stion"},
+         {"role", "gestionnaire"},
+         {"actif", true},
+         {"sel_hex", "s1"},
+         {"pin_hash_hex", "p1"},
+         {"mot_de_passe_hash_hex", "m1"}},
+        {{"id", "c2"},
+         {"identifiant", "awa"},
+         {"nom_complet", "Awa Diallo"},
+         {"role", "operateur"},
+         {"actif", true},
+         {"sel_hex", "s2"},
+         {"pin_hash_hex", "p2"}},
         {{"id", "c3"}, {"identifiant", "lire"}, {"role", "lecteur"}, {"actif", true}, {"pin_hash_hex", "p3"}},
         {{"id", "c4"}, {"identifiant", "parti"}, {"role", "operateur"}, {"actif", false}, {"pin_hash_hex", "p4"}},
-        {{"id", "c5"}, {"identifiant", "nouveau"}, {"role", "operateur"}, {"actif", true}, {"premier_acces", true},
-         {"sel_hex", "s5"}, {"pin_hash_hex", "p5"}}}},
+        {{"id", "c5"},
+         {"identifiant", "nouveau"},
+         {"role", "operateur"},
+         {"actif", true},
+         {"premier_acces", true},
+         {"sel_hex", "s5"},
+         {"pin_hash_hex", "p5"}}}},
       {"invitations",
-       {{{"code", "INV-A"}, {"statut", "active"}, {"expire_le_ms", T0 + 900000}, {"collaborateur_id", "c5"}, {"identifiant", "nouveau"}},
+       {{{"code", "INV-A"},
+         {"statut", "active"},
+         {"expire_le_ms", T0 + 900000},
+         {"collaborateur_id", "c5"},
+         {"identifiant", "nouveau"}},
         {{"code", "INV-C"}, {"statut", "consommee"}, {"collaborateur_id", "c2"}},
         {{"code", "INV-X"}, {"statut", "annulee"}, {"collaborateur_id", "c2"}},
         {{"code", "INV-E"}, {"statut", "active"}, {"expire_le_ms", T0 - 1}, {"collaborateur_id", "c2"}},
@@ -53,22 +78,26 @@ class ServeurLan : public ::testing::Test {
     OptionsRuntime options;
     options.horloge = [this] { return horloge.load(); };
     options.dossierSecours = "";
+    options.ecritureEtat = ecritureEtat;
     std::map<std::string, assets::Asset> table = {
         {"/index.html", {"<html><head></head><body>app</body></html>", "text/html; charset=utf-8"}},
         {"/assets/app.js", {"console.log('app')", "text/javascript; charset=utf-8"}},
     };
-    runtime = creerRuntime([table](std::string_view c) -> std::optional<assets::Asset> {
-      auto it = table.find(std::string(c));
-      if (it == table.end()) return std::nullopt;
-      return it->second;
-    }, options);
+    runtime = creerRuntime(
+        [table](std::string_view c) -> std::optional<assets::Asset> {
+          auto it = table.find(std::string(c));
+          if (it == table.end()) return std::nullopt;
+          return it->second;
+        },
+        options);
     enregistrerCommandes(dispatcher, runtime);
   }
   void TearDown() override { runtime.reset(); }
 
   // Starts through the bridge command, as the page does.
   json demarrer(const json& snapshot = snapshotDeTest()) {
-    auto resultat = dispatcher.invoquerSync("demarrer_serveur_wifi", {{"port", portLibre()}, {"snapshotJson", snapshot.dump()}});
+    auto resultat =
+        dispatcher.invoquerSync("demarrer_serveur_wifi", {{"port", portLibre()}, {"snapshotJson", snapshot.dump()}});
     EXPECT_TRUE(resultat.ok) << resultat.erreur;
     auto statut = json::parse(*resultat.valeur);
     port = statut["port"].get<std::uint16_t>();
@@ -93,6 +122,7 @@ class ServeurLan : public ::testing::Test {
 
   DossierDonnees donnees;
   std::atomic<std::uint64_t> horloge{T0};
+  std::function<void(const std::filesystem::path&, std::string_view)> ecritureEtat;  // the durable write when empty
   std::shared_ptr<Runtime> runtime;
   bridge::Dispatcher dispatcher;
   std::uint16_t port = 0;

@@ -11,7 +11,8 @@
 namespace talven::lan::test {
 namespace {
 
-constexpr const char* kIndex = "<html><head><meta name=\"talven-wifi-host\" content=\"1\" /></head><body>app</body></html>";
+constexpr const char* kIndex =
+    "<html><head><meta name=\"talven-wifi-host\" content=\"1\" /></head><body>app</body></html>";
 
 std::string tete(int statut, const char* raison, const char* type, std::size_t longueur) {
   return "HTTP/1.1 " + std::to_string(statut) + " " + raison + "\r\nContent-Type: " + type +
@@ -28,13 +29,19 @@ TEST_F(ServeurLan, RequetesBrutes) {
     std::string attendu;  // whole answer; empty: closed without an answer
   } cas[] = {
       {"OPTIONS /nimporte HTTP/1.1\r\n\r\n", false, tete(204, "No Content", "text/plain", 0)},
-      {"GET /api/wifi/info HTTP/1.1\r\n\r\n", false, tete(200, "OK", "application/json; charset=utf-8", info.size()) + info},
-      {"get /api%2Fwifi/info HTTP/1.1\r\n\r\n", false, tete(200, "OK", "application/json; charset=utf-8", info.size()) + info},
-      {"POST /api/wifi/info HTTP/1.1\r\n\r\n", false, tete(405, "Method Not Allowed", "text/plain", 18) + "Method Not Allowed"},
+      {"GET /api/wifi/info HTTP/1.1\r\n\r\n", false,
+       tete(200, "OK", "application/json; charset=utf-8", info.size()) + info},
+      {"get /api%2Fwifi/info HTTP/1.1\r\n\r\n", false,
+       tete(200, "OK", "application/json; charset=utf-8", info.size()) + info},
+      {"POST /api/wifi/info HTTP/1.1\r\n\r\n", false,
+       tete(405, "Method Not Allowed", "text/plain", 18) + "Method Not Allowed"},
       {"PUT / HTTP/1.1\r\n\r\n", false, tete(405, "Method Not Allowed", "text/plain", 18) + "Method Not Allowed"},
-      {"DELETE /api/wifi/login HTTP/1.1\r\n\r\n", false, tete(405, "Method Not Allowed", "text/plain", 18) + "Method Not Allowed"},
-      {"GET /api/wifi/login HTTP/1.1\r\n\r\n", false, tete(200, "OK", "text/html; charset=utf-8", std::strlen(kIndex)) + kIndex},
-      {"GET /rejoindre-equipe?invite=ABC HTTP/1.1\r\n\r\n", false, tete(200, "OK", "text/html; charset=utf-8", std::strlen(kIndex)) + kIndex},
+      {"DELETE /api/wifi/login HTTP/1.1\r\n\r\n", false,
+       tete(405, "Method Not Allowed", "text/plain", 18) + "Method Not Allowed"},
+      {"GET /api/wifi/login HTTP/1.1\r\n\r\n", false,
+       tete(200, "OK", "text/html; charset=utf-8", std::strlen(kIndex)) + kIndex},
+      {"GET /rejoindre-equipe?invite=ABC HTTP/1.1\r\n\r\n", false,
+       tete(200, "OK", "text/html; charset=utf-8", std::strlen(kIndex)) + kIndex},
       {"HEAD /assets/app.js HTTP/1.1\r\n\r\n", false,
        tete(200, "OK", "text/javascript; charset=utf-8", 18) + "console.log('app')"},
       {"GET /manque.css HTTP/1.1\r\n\r\n", false, tete(404, "Not Found", "text/plain", 9) + "Not Found"},
@@ -152,10 +159,16 @@ TEST_F(ServeurLan, PortsOccupesPuisPortSysteme) {
 TEST_F(ServeurLan, TirageDesMutations) {
   demarrer();
   auto vide = commande("tirer_mutations_wifi");
-  EXPECT_EQ(vide, json({{"comptes_maj", nullptr}, {"invitations_maj", nullptr}, {"mutations", json::array()},
-                        {"revision", 2}, {"sessions", json::array()}}));
+  EXPECT_EQ(vide, json({{"comptes_maj", nullptr},
+                        {"invitations_maj", nullptr},
+                        {"mutations", json::array()},
+                        {"revision", 2},
+                        {"sessions", json::array()}}));
   auto jeton = connecter("nouveau", "p5",
-                         {{"nouveau_sel_hex", "ns"}, {"nouveau_pin_hash_hex", "np"}, {"nouveau_mdp_hash_hex", "nm"}, {"code_invite", "INV-A"}});
+                         {{"nouveau_sel_hex", "ns"},
+                          {"nouveau_pin_hash_hex", "np"},
+                          {"nouveau_mdp_hash_hex", "nm"},
+                          {"code_invite", "INV-A"}});
   auto mutation = appeler("POST", "/api/wifi/mutate",
                           {{"op_uuid", "op-1"}, {"type", "upsert"}, {"table", "t"}, {"record", {{"id", "x"}}}}, jeton);
   ASSERT_EQ(mutation.statut, 200) << mutation.corps;
@@ -178,6 +191,7 @@ TEST_F(ServeurLan, TirageDesMutations) {
 TEST_F(ServeurLan, FichierEtatEcritPuisRechargeAuDemarrage) {
   demarrer();
   auto jeton = connecter("awa", "p2");
+  runtime->attendreEtatEcrit();
   auto chemin = donnees.fichierEtat("com.talven.atelier_mobile");
   std::ifstream flux(chemin);
   std::stringstream contenu;
@@ -200,7 +214,8 @@ TEST_F(ServeurLan, ArretPuisRelanceSurLeMemePort) {
   auto premier = port;
   commande("arreter_serveur_wifi");
   // The listener is closed within a turn of the loop.
-  for (int i = 0; i < 100 && sock::portLibre(premier) == false; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 100 && sock::portLibre(premier) == false; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(echanger(premier, "GET /api/wifi/info HTTP/1.1\r\n\r\n").recue);
   auto statut = commande("demarrer_serveur_wifi", {{"port", premier}, {"snapshotJson", "{}"}});
   EXPECT_EQ(statut["port"], premier);
@@ -216,11 +231,39 @@ TEST_F(ServeurLan, CommandesLourdesRepondentDepuisUnFilDeTravail) {
     std::promise<std::pair<std::thread::id, bridge::Resultat>> reponse;
     json args = {{"snapshotJson", snapshotDeTest().dump()}};
     if (std::string(nom) == "demarrer_serveur_wifi") args["port"] = port;
-    dispatcher.invoquer(nom, args, [&](bridge::Resultat r) { reponse.set_value({std::this_thread::get_id(), std::move(r)}); });
+    dispatcher.invoquer(nom, args, [&](bridge::Resultat r) {
+      reponse.set_value({std::this_thread::get_id(), std::move(r)});
+    });
     auto [fil, resultat] = reponse.get_future().get();
     EXPECT_NE(fil, std::this_thread::get_id());
     EXPECT_TRUE(resultat.ok) << resultat.erreur;
   }
+}
+
+TEST_F(ServeurLan, DisqueLentNeRetardePasLesReponses) {
+  // Every login and logout persists the state file; here each write takes 3 s.
+  runtime.reset();
+  ecritureEtat = [](const std::filesystem::path& chemin, std::string_view octets) {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ecrireEtatSurDisque(chemin, octets);
+  };
+  SetUp();
+  demarrer();
+  auto debut = std::chrono::steady_clock::now();
+  auto premier = connecter("awa", "p2");
+  EXPECT_EQ(appeler("POST", "/api/wifi/logout", nullptr, premier).statut, 200);
+  auto second = connecter("gestion", "p1", {{"mot_de_passe_hash_hex", "m1"}});
+  // Three answers that each persisted, all well inside a single write.
+  EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::milliseconds(1500));
+
+  // The file still ends up with the last state.
+  runtime->attendreEtatEcrit();
+  std::ifstream flux(donnees.fichierEtat("com.talven.atelier_mobile"));
+  auto sessions = json::parse(flux)["sessions"];
+  ASSERT_EQ(sessions.size(), 2u) << sessions.dump();
+  EXPECT_EQ(sessions[0]["token"], premier);
+  EXPECT_EQ(sessions[0]["revoquee"], true);
+  EXPECT_EQ(sessions[1]["token"], second);
 }
 
 }  // namespace

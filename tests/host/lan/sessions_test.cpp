@@ -49,8 +49,8 @@ TEST(ValiderSession, Refus) {
       {"sans activité connue", [](EtatLan& e) { e.sessions[0].erase("derniere_activite_ms"); }, kJeton, T0,
        "Session expirée après 5 minutes d'inactivité.", true},
       {"horloge en arrière", nullptr, kJeton, T0 - 1000, "", false},
-      {"compte absent", [](EtatLan& e) { e.comptes = json::array(); }, kJeton, T0,
-       "Compte collaborateur introuvable.", false},
+      {"compte absent", [](EtatLan& e) { e.comptes = json::array(); }, kJeton, T0, "Compte collaborateur introuvable.",
+       false},
       {"compte inactif", [](EtatLan& e) { e.comptes[0]["actif"] = false; }, kJeton, T0,
        "Ce compte a été révoqué par le Propriétaire.", true},
       {"compte actif non booléen", [](EtatLan& e) { e.comptes[0]["actif"] = 1; }, kJeton, T0,
@@ -109,7 +109,7 @@ TEST(SessionsActives, SeulesLesVivantes) {
 TEST(Jetons, HexMinusculeAleatoireEtEchecDeLaSource) {
   std::set<std::string> vus;
   for (int i = 0; i < 200; ++i) {
-    auto jeton = nouveauJeton(aleatoireSysteme);
+    auto jeton = nouveauJeton(platform::octetsAleatoires);
     ASSERT_TRUE(jeton);
     ASSERT_EQ(jeton->size(), 64u);
     EXPECT_EQ(jeton->find_first_not_of("0123456789abcdef"), std::string::npos) << *jeton;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <future>
 #include <mutex>
 
 namespace {
@@ -45,7 +46,8 @@ class CommandesHote : public ::testing::Test {
 };
 
 TEST_F(CommandesHote, RefusSansExecution) {
-  const json valides = {{"dossierApp", "TALVEN"}, {"nomFichier", "a.txt"}, {"contenuBase64", "QUJD"}, {"ouvrirApres", true}};
+  const json valides = {
+      {"dossierApp", "TALVEN"}, {"nomFichier", "a.txt"}, {"contenuBase64", "QUJD"}, {"ouvrirApres", true}};
   auto sans = [&](const char* cle) {
     auto a = valides;
     a.erase(cle);
@@ -78,7 +80,8 @@ TEST_F(CommandesHote, RefusSansExecution) {
       {"enregistrer_fichier_local", json::array(),
        "Argument manquant « dossierApp » pour la commande enregistrer_fichier_local."},
       {"ouvrir_url_externe", json::object(), "Argument manquant « url » pour la commande ouvrir_url_externe."},
-      {"ouvrir_url_externe", {{"url", json::array({"https://wa.me/1"})}},
+      {"ouvrir_url_externe",
+       {{"url", json::array({"https://wa.me/1"})}},
        "Argument « url » invalide pour la commande ouvrir_url_externe : un texte est attendu."},
   };
   for (const auto& c : cas) {
@@ -103,6 +106,27 @@ TEST_F(CommandesHote, SourceAppareilToujoursUnTexte) {
     ASSERT_TRUE(r.valeur.has_value());
     EXPECT_FALSE(r.valeur->empty());
   }
+}
+
+// A heavy command's worker used to keep a pointer into the dispatcher's table: a
+// dispatcher gone before the worker finished left it running freed code and data.
+TEST(Dispatcher, CommandeLourdeSurvitAuDispatcher) {
+  std::promise<void> feu;
+  auto attente = feu.get_future().share();
+  std::promise<talven::bridge::Resultat> reponse;
+  {
+    talven::bridge::Dispatcher dispatcher;
+    std::string texte(200, 'z');  // on the heap, so a freed copy would show
+    dispatcher.enregistrer({"lente", {}, true, [attente, texte](const json&) {
+                              attente.wait();
+                              return talven::bridge::Resultat::succes(texte);
+                            }});
+    dispatcher.invoquer("lente", json::object(), [&](talven::bridge::Resultat r) { reponse.set_value(std::move(r)); });
+  }
+  feu.set_value();
+  auto r = reponse.get_future().get();
+  ASSERT_TRUE(r.ok) << r.erreur;
+  EXPECT_EQ(r.valeur, std::string(200, 'z'));
 }
 
 }  // namespace

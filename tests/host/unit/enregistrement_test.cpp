@@ -51,13 +51,20 @@ TEST(DossierBaseEnregistrement, SuitLesVariablesDEnvironnement) {
   // No documents folder at all: the data home, then the temporary folder.
   std::filesystem::remove(maison / "Documents");
   {
-    Environnement env({{"USERPROFILE", std::nullopt}, {"LOCALAPPDATA", std::nullopt}, {"HOME", maison.string()},
-                       {"XDG_CONFIG_HOME", (tmp.chemin() / "config").string()}, {"XDG_DATA_HOME", std::nullopt}});
+    Environnement env({{"USERPROFILE", std::nullopt},
+                       {"LOCALAPPDATA", std::nullopt},
+                       {"HOME", maison.string()},
+                       {"XDG_CONFIG_HOME", (tmp.chemin() / "config").string()},
+                       {"XDG_DATA_HOME", std::nullopt}});
     EXPECT_EQ(talven::platform::dossierBaseEnregistrement(), maison / ".local" / "share");
   }
   {
-    Environnement env({{"USERPROFILE", std::nullopt}, {"LOCALAPPDATA", std::nullopt}, {"HOME", std::nullopt},
-                       {"XDG_CONFIG_HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}, {"TMPDIR", "/t"}});
+    Environnement env({{"USERPROFILE", std::nullopt},
+                       {"LOCALAPPDATA", std::nullopt},
+                       {"HOME", std::nullopt},
+                       {"XDG_CONFIG_HOME", std::nullopt},
+                       {"XDG_DATA_HOME", std::nullopt},
+                       {"TMPDIR", "/t"}});
     EXPECT_EQ(talven::platform::dossierBaseEnregistrement(), "/t");
   }
 }
@@ -67,7 +74,9 @@ TEST(DossierBaseEnregistrement, LitLeDossierDocumentsDeUserDirs) {
   std::filesystem::create_directories(tmp.chemin() / "config");
   talven::essais::ecrireFichier(tmp.chemin() / "config" / "user-dirs.dirs",
                                 "# xdg\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\nXDG_DOCUMENTS_DIR=\"$HOME/Mes documents\"\n");
-  Environnement env({{"USERPROFILE", std::nullopt}, {"LOCALAPPDATA", std::nullopt}, {"HOME", "/home/u"},
+  Environnement env({{"USERPROFILE", std::nullopt},
+                     {"LOCALAPPDATA", std::nullopt},
+                     {"HOME", "/home/u"},
                      {"XDG_CONFIG_HOME", (tmp.chemin() / "config").string()}});
   EXPECT_EQ(talven::platform::dossierBaseEnregistrement(), "/home/u/Mes documents");
 }
@@ -133,8 +142,9 @@ TEST(EnregistrerFichierLocal, EchecsAvecLeursMessages) {
     EXPECT_FALSE(r.ok) << c.demande.nomFichier;
     EXPECT_EQ(r.erreur.rfind(c.debutErreur, 0), 0u) << c.demande.nomFichier << " : " << r.erreur;
   }
-  EXPECT_EQ(talven::files::enregistrerFichierLocal({"T", "f", "QU\nJD", false}, tmp.chemin(), ouvertures.ouvreur()).erreur,
-            "Caractère base64 invalide");
+  EXPECT_EQ(
+      talven::files::enregistrerFichierLocal({"T", "f", "QU\nJD", false}, tmp.chemin(), ouvertures.ouvreur()).erreur,
+      "Caractère base64 invalide");
   EXPECT_FALSE(std::filesystem::exists(tmp.chemin() / "T"));
   EXPECT_TRUE(ouvertures.cibles.empty());
 }

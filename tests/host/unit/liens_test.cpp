@@ -52,8 +52,8 @@ TEST(OuvrirUrlExterne, SeulLeLienWhatsAppSecuriseEstLance) {
 }
 
 TEST(OuvrirUrlExterne, ProgrammeIntrouvableDonneSonMessage) {
-  auto r = talven::files::ouvrirUrlExterne("https://wa.me/242",
-                                          [](const std::string&) { return std::optional<std::string>("No such file or directory"); });
+  auto r = talven::files::ouvrirUrlExterne(
+      "https://wa.me/242", [](const std::string&) { return std::optional<std::string>("No such file or directory"); });
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.erreur, "Ouverture externe impossible : No such file or directory");
 }

@@ -42,10 +42,7 @@ TEST(AssainirNom, GardeLeNomDansLeDossierCible) {
 
 TEST(AssainirNom, DossierVideOuDouteuxDonneTalven) {
   const Cas cas[] = {
-      {"", "TALVEN"},
-      {"   ", "TALVEN"},
-      {"..", "TALVEN"},
-      {"TALVEN Atelier Mobile Pro", "TALVEN Atelier Mobile Pro"},
+      {"", "TALVEN"}, {"   ", "TALVEN"}, {"..", "TALVEN"}, {"TALVEN Atelier Mobile Pro", "TALVEN Atelier Mobile Pro"},
       {"../..", "_"},
   };
   for (const auto& c : cas) {
