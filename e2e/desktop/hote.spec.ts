@@ -107,7 +107,8 @@ test("ouvrir_url_externe refuse toute adresse autre que WhatsApp et ne lance rie
 
   const lien = 'https://wa.me/242060000000?text=Bonjour%20%C3%A0%20vous';
   expect(await atelier.invoquer('ouvrir_url_externe', { url: lien })).toEqual({ ok: true, valeur: null });
-  expect(atelier.ouvertures().slice(avant)).toEqual([lien]);
+  // xdg-open is started, not awaited: its trace line may land a moment after the answer.
+  await expect.poll(() => atelier.ouvertures().slice(avant)).toEqual([lien]);
 });
 
 test('une valeur gardée dans IndexedDB et localStorage survit au redémarrage', async () => {
