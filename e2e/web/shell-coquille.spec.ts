@@ -110,4 +110,7 @@ test('the dashboard never offers samples before the counts are known', async ({ 
   await deverrouillerVersAccueil(page, '123456');
   await expect(page.getByTestId('kpi-total-fiches')).toHaveText('15');
   expect(await page.evaluate(() => (window as unknown as { __vu: { fois: number } }).__vu.fois)).toBe(0);
+  // A reload with the session still open counts as well.
+  await page.reload();
+  await expect(page.getByTestId('kpi-total-fiches')).toHaveText('15');
 });

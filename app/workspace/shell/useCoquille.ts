@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 
 import { droitsDuRole, type Compte } from '../../access';
 import { MODULES, compterFichesHorsFormation, ecrivainLocal } from '../../records';
@@ -31,6 +31,11 @@ export function useCoquille(compte: Compte | null, modeCollaborateur: boolean, a
       /* counts stay as they were; the module screens report their own read errors */
     }
   }, []);
+
+  // Counted when the workspace comes on screen: after start-up with an open session, set-up or unlock.
+  useEffect(() => {
+    if (actif) void recompter();
+  }, [actif, recompter]);
 
   // Counts follow every committed write, whoever made it (a sample run, a pull, a restore).
   useChangements(TABLES_MODULES, () => void recompter());
