@@ -8,7 +8,7 @@ export {
   DELAI_LIBERATION_ADRESSE_MS,
   type ResultatEnregistrement,
 } from './fichiers';
-export { lienWhatsApp, ouvrirWhatsApp, MESSAGE_WHATSAPP_OUVERT } from './liens';
+export { lienWhatsApp, ouvrirWhatsApp, MESSAGE_WHATSAPP_OUVERT, type DestinataireParDefaut } from './liens';
 export {
   calculerLibelleAppareil,
   empreinteAppareil,

@@ -27,6 +27,19 @@ describe('lien WhatsApp', () => {
   ])('%j pour %j', (message, numero, attendu) => {
     expect(lienWhatsApp(message, numero)).toBe(attendu);
   });
+
+  // Without a usable number and no default recipient, WhatsApp asks whom to send to.
+  it.each([
+    ['Bonjour', undefined, 'https://wa.me/?text=Bonjour'],
+    ['Bonjour', null, 'https://wa.me/?text=Bonjour'],
+    ['Bonjour', '', 'https://wa.me/?text=Bonjour'],
+    ['Bonjour', 'pas de numéro', 'https://wa.me/?text=Bonjour'],
+    ['*Atelier — Fiche*\n- Nom : Zoé', undefined, 'https://wa.me/?text=*Atelier%20%E2%80%94%20Fiche*%0A-%20Nom%20%3A%20Zo%C3%A9'],
+    // a number given still wins
+    ['Bonjour', '+242 06 123 45 67', 'https://wa.me/242061234567?text=Bonjour'],
+  ])('sans destinataire par défaut : %j pour %j', (message, numero, attendu) => {
+    expect(lienWhatsApp(message, numero, 'aucun')).toBe(attendu);
+  });
 });
 
 describe('ouvrir WhatsApp', () => {
@@ -53,6 +66,12 @@ describe('ouvrir WhatsApp', () => {
     expect(await ouvrirWhatsApp('Bonjour', '1')).toEqual({ ok: true, message: MESSAGE_WHATSAPP_OUVERT });
     expect(android).toEqual([{ commande: 'openWhatsApp', args: { url: lien } }]);
     expect(ouvrir).toHaveBeenCalledWith(lien, '_blank', 'noopener,noreferrer');
+  });
+
+  it("ouvre le lien sans numéro quand aucun destinataire par défaut n'est voulu", async () => {
+    const hote = installerHote(() => undefined);
+    expect(await ouvrirWhatsApp('Bonjour', undefined, 'aucun')).toEqual({ ok: true, message: MESSAGE_WHATSAPP_OUVERT });
+    expect(hote).toEqual([{ commande: 'ouvrir_url_externe', args: { url: 'https://wa.me/?text=Bonjour' } }]);
   });
 
   it('même message quand la fenêtre est bloquée', async () => {

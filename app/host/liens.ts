@@ -12,16 +12,31 @@ function texteBienForme(texte: string): string {
   return texte.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, '\uFFFD');
 }
 
-/** Address + recipient's digits (the support number when none) + the message as `text`. */
-export function lienWhatsApp(message: string, numero?: string | null): string {
+/**
+ * Whom a link without usable digits goes to: the support line (invitations), or
+ * nobody, so that WhatsApp asks (a record recap holds a customer's data and must
+ * not reach a third party by default).
+ */
+export type DestinataireParDefaut = 'assistance' | 'aucun';
+
+/** Address + recipient's digits (see `parDefaut` when none) + the message as `text`. */
+export function lienWhatsApp(
+  message: string,
+  numero?: string | null,
+  parDefaut: DestinataireParDefaut = 'assistance',
+): string {
   let chiffres = (numero ?? '').replace(/\D/g, '');
-  if (!chiffres) chiffres = EDITEUR.numeroAssistanceWhatsApp.replace(/\D/g, '');
+  if (!chiffres && parDefaut === 'assistance') chiffres = EDITEUR.numeroAssistanceWhatsApp.replace(/\D/g, '');
   return `${ADRESSE_WHATSAPP}${chiffres}?text=${encodeURIComponent(texteBienForme(message))}`;
 }
 
 /** Always reports the same message: whether WhatsApp handles the link is out of our sight. */
-export async function ouvrirWhatsApp(message: string, numero?: string | null): Promise<{ ok: true; message: string }> {
-  const url = lienWhatsApp(message, numero);
+export async function ouvrirWhatsApp(
+  message: string,
+  numero?: string | null,
+  parDefaut: DestinataireParDefaut = 'assistance',
+): Promise<{ ok: true; message: string }> {
+  const url = lienWhatsApp(message, numero, parDefaut);
   if (await ouvrirParLesPonts(url)) return { ok: true, message: MESSAGE_WHATSAPP_OUVERT };
   try {
     globalThis.open?.(url, '_blank', 'noopener,noreferrer');

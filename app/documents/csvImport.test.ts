@@ -1,0 +1,194 @@
+import { describe, expect, it } from 'vitest';
+
+import { moduleParId, type EcrivainFiches, type ValeursFiche } from '../records';
+import { contenuCsv } from './csvExport';
+import {
+  analyserLigneCsv,
+  colonnesCsv,
+  importerCsv,
+  lignesCsv,
+  MESSAGES_IMPORT_CSV,
+  nombreCsv,
+  producteurAuto,
+} from './csvImport';
+
+const REPARATIONS = moduleParId('module1');
+const MIDI = new Date(2026, 10, 29, 12, 0, 0, 0);
+const horlogeFixe = () => MIDI;
+
+/** Keeps what it is given; refuses the records for which `refuser` holds. */
+function ecrivainEssai(refuser: (fiche: ValeursFiche) => boolean = () => false) {
+  const ecrites: { table: string; fiche: ValeursFiche }[] = [];
+  const ecrivain: EcrivainFiches = {
+    async ecrire(table, fiche) {
+      if (refuser(fiche)) return { ok: false, message: "Enregistrement refusé par l'appareil maître." };
+      ecrites.push({ table, fiche });
+      return { ok: true };
+    },
+    async supprimer() {
+      return { ok: true };
+    },
+  };
+  return { ecrivain, ecrites };
+}
+
+describe('analyse d’une ligne', () => {
+  it.each([
+    ['a;b;c', ';', ['a', 'b', 'c']],
+    [' a ; b ;c ', ';', ['a', 'b', 'c']],
+    ['"A;B";c', ';', ['A;B', 'c']],
+    ['"dit ""OK""";x', ';', ['dit "OK"', 'x']],
+    ['"a,b",c', ',', ['a,b', 'c']],
+    ['a,b;c', ';', ['a,b', 'c']],
+    ['a;;', ';', ['a', '', '']],
+    ['', ';', ['']],
+    ['  "  x  "  ;y', ';', ['x', 'y']],
+    // a quote in the middle of a cell toggles quoting too
+    ['6,1" OLED;x', ';', ['6,1 OLED;x']],
+  ])('%j avec %j', (ligne, separateur, attendu) => {
+    expect(analyserLigneCsv(ligne, separateur), ligne).toEqual(attendu);
+  });
+});
+
+describe('découpe du fichier en lignes', () => {
+  it.each([
+    ['\uFEFFa;b\r\n1;2', ['a;b', '1;2'], ';'],
+    ['a,b\n1,2\n', ['a,b', '1,2'], ','],
+    ['a;b\r\n\r\n   \r\n1;2\r\n', ['a;b', '1;2'], ';'],
+    ['\n\na,b;c\n1', ['a,b;c', '1'], ';'],
+    // a quoted multi-line note stays in its line, blank lines inside included
+    ['a;b\r\n1;"x\r\n\r\ny"\r\n2;z', ['a;b', '1;"x\n\ny"', '2;z'], ';'],
+    // a stray quote inside a text does not swallow the next lines
+    ['a;b\n6,1" OLED;x\n2;z', ['a;b', '6,1" OLED;x', '2;z'], ';'],
+  ])('%j', (texte, lignes, separateur) => {
+    expect(lignesCsv(texte), JSON.stringify(texte)).toEqual({ lignes, separateur });
+  });
+});
+
+describe('colonnes par clé ou par libellé', () => {
+  it.each([
+    [['numero_fiche', 'nom_client'], { 0: 'numero_fiche', 1: 'nom_client' }],
+    [['N° fiche atelier', 'Nom du client'], { 0: 'numero_fiche', 1: 'nom_client' }],
+    [['NOM DU CLIENT', 'inconnue', 'QUANTITE'], { 0: 'nom_client', 2: 'quantite' }],
+    [['Total réparation', 'id', ''], { 0: 'montant_total' }],
+  ])('%j', (entetes, attendu) => {
+    const colonnes = colonnesCsv(REPARATIONS, entetes);
+    expect(Object.fromEntries([...colonnes].map(([i, c]) => [i, c.cle])), entetes.join('|')).toEqual(attendu);
+  });
+});
+
+describe('nombres lus', () => {
+  it.each([
+    ['12,5', 12.5],
+    ['45 000', 45000],
+    ['45\u202f000', 45000],
+    ['', 0],
+    ['abc', 0],
+    ['-3', -3],
+    ['1,5,2', 0],
+  ])('%j → %d', (cellule, attendu) => {
+    expect(nombreCsv(cellule), cellule).toBe(attendu);
+  });
+});
+
+describe('valeurs automatiques', () => {
+  it('donne des références distinctes dans la même milliseconde, et la date du jour', () => {
+    const auto = producteurAuto(horlogeFixe);
+    const champ = REPARATIONS.champs.find((c) => c.cle === 'numero_fiche')!;
+    const refs = [auto(champ), auto(champ), auto(champ)];
+    expect(new Set(refs).size).toBe(3);
+    for (const ref of refs) expect(ref).toMatch(/^REP-2026-\d{4}$/);
+    expect(auto(REPARATIONS.champs.find((c) => c.cle === 'date_depot')!)).toBe('29/11/2026');
+    expect(auto(REPARATIONS.champs.find((c) => c.cle === 'nom_client')!)).toBeUndefined();
+  });
+});
+
+describe('import CSV', () => {
+  it.each([
+    ['numero_fiche;nom_client;quantite;prix_unitaire\r\nREP-9;Zoé;2;1500', { numero_fiche: 'REP-9', nom_client: 'Zoé', quantite: 2, prix_unitaire: 1500, montant_total: 3000 }],
+    ['N° fiche atelier;Nom du client;Tarif prestation\nREP-9;Zoé;12,5', { numero_fiche: 'REP-9', nom_client: 'Zoé', prix_unitaire: 12.5 }],
+    ['numero_fiche,nom_client,Qté interventions\nREP-9,Zoé,', { numero_fiche: 'REP-9', nom_client: 'Zoé', quantite: 0 }],
+    ['nom_client;inconnue\nZoé;rien', { nom_client: 'Zoé', numero_fiche: 'REP-2026-0000', date_depot: '29/11/2026', date_livraison: '29/11/2026' }],
+    ['nom_client;montant_total;reste_a_payer\nZoé;999;999', { montant_total: 0, reste_a_payer: 0 }],
+    ['nom_client;quantite;prix_unitaire;montant_verse\nZoé;2;1000;500', { montant_total: 2000, reste_a_payer: 1500, est_exemple: false }],
+  ])('%j', async (texte, attendu) => {
+    const { ecrivain, ecrites } = ecrivainEssai();
+    const resultat = await importerCsv(REPARATIONS, texte, { peutEcrire: true, ecrivain, maintenant: horlogeFixe });
+    expect(resultat, texte).toEqual({ ok: true, message: '1 ligne(s) importée(s) depuis le fichier CSV.', importees: 1 });
+    expect(ecrites[0].table).toBe('reparations_atelier');
+    expect(ecrites[0].fiche, texte).toMatchObject(attendu);
+  });
+
+  it('laisse absent un champ sans colonne ni valeur automatique', async () => {
+    const { ecrivain, ecrites } = ecrivainEssai();
+    await importerCsv(REPARATIONS, 'nom_client\nZoé', { peutEcrire: true, ecrivain, maintenant: horlogeFixe });
+    const fiche = ecrites[0].fiche;
+    expect('quantite' in fiche).toBe(false);
+    expect('numero_imei' in fiche).toBe(false);
+    expect('id' in fiche).toBe(false);
+    expect(fiche.numero_fiche).toMatch(/^REP-2026-\d{4}$/);
+  });
+
+  it('une ligne sans cellule pour une colonne la laisse absente', async () => {
+    const { ecrivain, ecrites } = ecrivainEssai();
+    await importerCsv(REPARATIONS, 'nom_client;quantite\nZoé', { peutEcrire: true, ecrivain, maintenant: horlogeFixe });
+    expect('quantite' in ecrites[0].fiche).toBe(false);
+  });
+
+  it.each([
+    ['lecteur', 'nom_client\nZoé', false, MESSAGES_IMPORT_CSV.lecteur],
+    ['en-tête seul', '\uFEFFnom_client;quantite\r\n', true, 'Le fichier CSV ne contient aucune donnée à importer.'],
+    ['fichier vide', '', true, 'Le fichier CSV ne contient aucune donnée à importer.'],
+    ['aucune colonne connue', 'x;y\n1;2\n3;4', true, "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes."],
+  ])('%s : rien écrit', async (_cas, texte, peutEcrire, message) => {
+    const { ecrivain, ecrites } = ecrivainEssai();
+    expect(await importerCsv(REPARATIONS, texte, { peutEcrire, ecrivain })).toEqual({ ok: false, message, importees: 0 });
+    expect(ecrites).toEqual([]);
+  });
+
+  it('saute une ligne refusée sans la compter et poursuit', async () => {
+    const { ecrivain, ecrites } = ecrivainEssai((f) => f.nom_client === 'Refusé');
+    const texte = 'nom_client;quantite\nAda;1\nRefusé;2\nZoé;3';
+    const resultat = await importerCsv(REPARATIONS, texte, { peutEcrire: true, ecrivain, maintenant: horlogeFixe });
+    expect(resultat).toEqual({ ok: true, message: '2 ligne(s) importée(s) depuis le fichier CSV.', importees: 2 });
+    expect(ecrites.map((e) => e.fiche.nom_client)).toEqual(['Ada', 'Zoé']);
+  });
+
+  it("compte pour refusée une ligne dont l'écriture lève une exception", async () => {
+    const ecrivain: EcrivainFiches = {
+      ecrire: async (_t, f) => {
+        if (f.nom_client === 'Boum') throw new Error('boum');
+        return { ok: true };
+      },
+      supprimer: async () => ({ ok: true }),
+    };
+    const resultat = await importerCsv(REPARATIONS, 'nom_client\nBoum\nZoé', { peutEcrire: true, ecrivain });
+    expect(resultat.message).toBe('1 ligne(s) importée(s) depuis le fichier CSV.');
+  });
+
+  it('recrée les fiches exportées, totaux recalculés et notes sur plusieurs lignes comprises', async () => {
+    const origines: ValeursFiche[] = REPARATIONS.exemples.map((e, i) => ({
+      ...e,
+      id: `id-${i}`,
+      montant_total: 1,
+      reste_a_payer: 1,
+      observations: i === 0 ? 'A;B et "guillemets"\nsur deux lignes' : e.observations,
+    }));
+    const { ecrivain, ecrites } = ecrivainEssai();
+    const texte = contenuCsv(REPARATIONS, origines);
+    const resultat = await importerCsv(REPARATIONS, texte, { peutEcrire: true, ecrivain, maintenant: horlogeFixe });
+    expect(resultat.importees).toBe(origines.length);
+    ecrites.forEach(({ fiche }, i) => {
+      const origine = origines[i];
+      for (const champ of REPARATIONS.champs) {
+        if (champ.type === 'calcule') continue;
+        expect(fiche[champ.cle], `${i} ${champ.cle}`).toEqual(origine[champ.cle]);
+      }
+      const total = Number(origine.quantite) * Number(origine.prix_unitaire);
+      expect(fiche.montant_total, `${i}`).toBe(total);
+      expect(fiche.reste_a_payer, `${i}`).toBe(Math.max(0, total - Number(origine.montant_verse)));
+      expect(fiche.id).toBeUndefined();
+      expect(fiche.est_exemple).toBe(false);
+    });
+  });
+});
