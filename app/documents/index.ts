@@ -5,6 +5,7 @@ export * from './orientation';
 export * from './alignement';
 export * from './preferences-tableau';
 export * from './mode-alignement';
+export * from './mesures';
 export * from './modele';
 export * from './vierge';
 export * from './nommage';
