@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { MODULES, PROFIL_PAR_DEFAUT, appliquerCalculs, fusionnerProfil, moduleParId, type DescripteurModule } from '../records';
 import { construireDocument, construireDocumentFiche, construireDocumentListe, colonnesListe, type ContexteDocument } from './modele';
-import { preferencesTableauVides } from './alignement';
+import { nombrePersonnalisations, preferencesTableauVides } from './alignement';
+import { appliquerChoix } from './mode-alignement';
 import type { FicheDocument, Orientation, PreferencesTableau } from './types';
 
 const NBSP = '\u00a0';
@@ -212,5 +213,22 @@ describe('which document a request builds', () => {
   it('the default profile is used as given', () => {
     const doc = construireDocument({ module: REPARATIONS, profil: PROFIL_PAR_DEFAUT, maintenant: MAINTENANT }, deux, 't', 'portrait', 'liste');
     expect(doc.structure.nomOrganisme).toBe(PROFIL_PAR_DEFAUT.nomOrganisme);
+  });
+});
+
+describe('a column set to centre in alignment mode', () => {
+  it('moves the list document, leaves the record document left, and counts once', () => {
+    const prefs = appliquerChoix(preferencesTableauVides(), { idFiche: 'id-module1-0-abcdefgh', cle: 'montant_total', ligne: 1 }, 'colonne', {
+      attribut: 'h',
+      valeur: 'center',
+    });
+    const [a, b] = fiches(REPARATIONS, 2);
+    const liste = construireDocumentListe(contexte(REPARATIONS, prefs), [a, b], 'État', 'landscape');
+    expect(liste.alignements[4]).toBe('center');
+    expect(liste.alignementsEntetes[4].h).toBe('center');
+    expect(liste.alignementsCellules.map((ligne) => ligne[4].h)).toEqual(['center', 'center']);
+    const fiche = construireDocument(contexte(REPARATIONS, prefs), [a], 't', 'portrait', 'fiche');
+    expect(fiche.alignements).toEqual(['left', 'left']);
+    expect(nombrePersonnalisations(prefs)).toBe(1);
   });
 });
