@@ -1,0 +1,12 @@
+// Documents: public face. The document model and its preferences are plain logic.
+export * from './types';
+export * from './formats';
+export * from './orientation';
+export * from './alignement';
+export * from './preferences-tableau';
+export * from './mode-alignement';
+export * from './mesures';
+export * from './modele';
+export * from './vierge';
+export * from './nommage';
+export * from './messages';
