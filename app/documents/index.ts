@@ -10,3 +10,4 @@ export * from './modele';
 export * from './vierge';
 export * from './nommage';
 export * from './messages';
+export * from './partage';
