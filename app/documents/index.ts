@@ -11,3 +11,4 @@ export * from './vierge';
 export * from './nommage';
 export * from './messages';
 export * from './partage';
+export * from './pdf';

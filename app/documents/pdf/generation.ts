@@ -1,0 +1,82 @@
+// PDF bytes of a document model: in a Web Worker kept for the session where the
+// browser has one, else on this thread (Node tests, a worker that cannot start).
+import { enregistrerFichier, octetsEnBase64, type ResultatEnregistrement } from '../../host';
+import { avecExtensionPdf } from '../nommage';
+import type { ModeleDocument } from '../types';
+import type { DemandePdf, ReponsePdf } from './travailleur';
+
+export const TYPE_MIME_PDF = 'application/pdf';
+
+interface Attente {
+  resoudre: (octets: Uint8Array) => void;
+  rejeter: (e: Error) => void;
+}
+
+let travailleur: Worker | null = null;
+let travailleurEnPanne = false;
+let prochainId = 1;
+const attentes = new Map<number, Attente>();
+
+function abandonnerTravailleur(raison: string) {
+  travailleur?.terminate();
+  travailleur = null;
+  travailleurEnPanne = true;
+  for (const attente of attentes.values()) attente.rejeter(new Error(raison));
+  attentes.clear();
+}
+
+function demarrerTravailleur(): Worker {
+  const w = new Worker(new URL('./travailleur.ts', import.meta.url), { type: 'module' });
+  w.onmessage = (e: MessageEvent<ReponsePdf>) => {
+    const attente = attentes.get(e.data.id);
+    if (!attente) return;
+    attentes.delete(e.data.id);
+    if (e.data.octets) attente.resoudre(e.data.octets);
+    else attente.rejeter(new Error(e.data.erreur ?? 'PDF non produit'));
+  };
+  w.onerror = (e) => abandonnerTravailleur(e.message || 'Travailleur PDF indisponible');
+  return w;
+}
+
+function genererDansTravailleur(modele: ModeleDocument): Promise<Uint8Array> {
+  travailleur ??= demarrerTravailleur();
+  const w = travailleur;
+  const id = prochainId++;
+  return new Promise((resoudre, rejeter) => {
+    attentes.set(id, { resoudre, rejeter });
+    // Structured clone drops nothing from the model: it is plain data.
+    const demande: DemandePdf = { id, modele };
+    w.postMessage(demande);
+  });
+}
+
+async function genererSurCeFil(modele: ModeleDocument): Promise<Uint8Array> {
+  const { produirePdf } = await import('./moteur');
+  return produirePdf(modele);
+}
+
+export async function genererPdf(modele: ModeleDocument): Promise<Uint8Array> {
+  if (typeof Worker !== 'undefined' && !travailleurEnPanne) {
+    try {
+      return await genererDansTravailleur(modele);
+    } catch {
+      // A worker that cannot start or load the engine must not cost the user the document.
+    }
+  }
+  return genererSurCeFil(modele);
+}
+
+/** Used by the export and by the viewer's "Partager". */
+export async function genererPdfBase64(modele: ModeleDocument): Promise<string> {
+  return octetsEnBase64(await genererPdf(modele));
+}
+
+/** Renders, makes sure of the ".pdf" ending and saves through the host (or downloads). */
+export async function exporterPdf(
+  modele: ModeleDocument,
+  nomFichier: string,
+  ouvrirApres = false,
+): Promise<ResultatEnregistrement> {
+  const base64 = await genererPdfBase64(modele);
+  return enregistrerFichier(avecExtensionPdf(nomFichier), TYPE_MIME_PDF, base64, ouvrirApres);
+}

@@ -1,0 +1,13 @@
+// PDF rendering: public face. The engine itself is loaded only when a PDF is asked for.
+export {
+  definitionPdf,
+  largeursTableauPdf,
+  margesCellulePdf,
+  textePiedPdf,
+  imageUtilisable,
+  COULEURS_PDF,
+  MARGE_BAS_PDF,
+  POLICE_PDF,
+} from './definition';
+export type { DefinitionPdf, NoeudPdf } from './types-pdfmake';
+export { exporterPdf, genererPdf, genererPdfBase64, TYPE_MIME_PDF } from './generation';

@@ -1,0 +1,50 @@
+// The PDF engine, loaded on the first request and kept for the session: the
+// library and its fonts weigh megabytes that start-up should not pay for.
+import type { ModeleDocument } from '../types';
+import { POLICE_PDF, definitionPdf } from './definition';
+
+type Pdfmake = typeof import('pdfmake/build/pdfmake.js').default;
+
+const VARIANTES = {
+  normal: 'Roboto-Regular.ttf',
+  bold: 'Roboto-Medium.ttf',
+  italics: 'Roboto-Italic.ttf',
+  bolditalics: 'Roboto-MediumItalic.ttf',
+} as const;
+
+/** Each variant present in the font store, else Regular. */
+export function policesRoboto(fichiers: readonly string[]): Record<string, string> {
+  return Object.fromEntries(
+    Object.entries(VARIANTES).map(([variante, fichier]) => [
+      variante,
+      fichiers.includes(fichier) ? fichier : VARIANTES.normal,
+    ]),
+  );
+}
+
+let moteur: Promise<Pdfmake> | null = null;
+
+function chargerMoteur(): Promise<Pdfmake> {
+  moteur ??= Promise.all([import('pdfmake/build/pdfmake.js'), import('pdfmake/build/vfs_fonts.js')])
+    .then(([bibliotheque, polices]) => {
+      const pdfmake = bibliotheque.default;
+      pdfmake.addVirtualFileSystem(polices.default);
+      pdfmake.setFonts({ [POLICE_PDF]: policesRoboto(Object.keys(polices.default)) });
+      // Images come inline as data URLs; a document never reaches the network.
+      pdfmake.setUrlAccessPolicy(() => false);
+      return pdfmake;
+    })
+    .catch((e: unknown) => {
+      moteur = null;
+      throw e;
+    });
+  return moteur;
+}
+
+/** The PDF bytes of a model, on the calling thread. */
+export async function produirePdf(modele: ModeleDocument): Promise<Uint8Array> {
+  const pdfmake = await chargerMoteur();
+  const octets = await pdfmake.createPdf(definitionPdf(modele)).getBuffer();
+  // A copy: Node hands back a Buffer over a shared pool, and the worker transfers what it returns.
+  return new Uint8Array(octets);
+}
