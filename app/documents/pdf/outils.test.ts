@@ -1,0 +1,125 @@
+// The real file through real readers: qpdf checks the structure, poppler reads
+// the fonts, the page size and the text back.
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { titreDocumentListe } from '../nommage';
+import { exporterPdf, genererPdf } from './generation';
+import { REPARATIONS, listeReparations, pngDataUrl } from './test-outils';
+
+const OUTILS = ['qpdf', 'pdffonts', 'pdfinfo', 'pdftotext', 'pdftoppm'];
+const absents = OUTILS.filter((o) => spawnSync('which', [o]).status !== 0);
+if (absents.length > 0) {
+  console.warn(`Tests PDF par outils ignorés : ${absents.join(', ')} absent(s) (paquets Debian qpdf et poppler-utils).`);
+}
+
+const lancer = (outil: string, ...args: string[]) => execFileSync(outil, args, { encoding: 'utf8' });
+const NOMBRE = 40;
+
+describe.skipIf(absents.length > 0)('PDF read back by qpdf and poppler', () => {
+  let dossier = '';
+  let portrait = '';
+  let paysage = '';
+  const appels: { commande: string; args: Record<string, unknown> }[] = [];
+
+  beforeAll(async () => {
+    dossier = mkdtempSync(join(tmpdir(), 'atelier-pdf-'));
+    // A host double that saves where the desktop host would: the export goes through the real bridge call.
+    (globalThis as { __TALVEN_HOTE__?: unknown }).__TALVEN_HOTE__ = {
+      invoke: async (commande: string, args: Record<string, unknown>) => {
+        appels.push({ commande, args });
+        const chemin = join(dossier, String(args.nomFichier));
+        writeFileSync(chemin, Buffer.from(String(args.contenuBase64), 'base64'));
+        return chemin;
+      },
+    };
+    const modele = listeReparations(NOMBRE, 'portrait', {
+      nomOrganisme: 'Atelier Volta',
+      villeSignature: 'Pointe-Noire',
+      apposerSignature: true,
+      signatureDataUrl: pngDataUrl(60, 30, [29, 63, 145]),
+    });
+    const resultat = await exporterPdf(modele, 'module1-portrait-1764408600000');
+    expect(resultat.ok).toBe(true);
+    expect(resultat.message).toBe(`Fichier enregistré dans : ${resultat.chemin}`);
+    portrait = resultat.chemin;
+    paysage = join(dossier, 'paysage.pdf');
+    writeFileSync(paysage, await genererPdf(listeReparations(3, 'landscape')));
+  }, 60_000);
+
+  afterAll(() => {
+    delete (globalThis as { __TALVEN_HOTE__?: unknown }).__TALVEN_HOTE__;
+    if (dossier) rmSync(dossier, { recursive: true, force: true });
+  });
+
+  it('export: one save through the host, named .pdf, as application/pdf bytes', () => {
+    expect(appels.map((a) => [a.commande, a.args.nomFichier])).toEqual([
+      ['enregistrer_fichier_local', 'module1-portrait-1764408600000.pdf'],
+    ]);
+    expect(readFileSync(portrait).subarray(0, 5).toString('latin1')).toBe('%PDF-');
+  });
+
+  it.each([['portrait'], ['paysage']])('qpdf --check passes (%s)', (quel) => {
+    const sortie = lancer('qpdf', '--check', quel === 'portrait' ? portrait : paysage);
+    expect(sortie).toContain('No syntax or stream encoding errors found');
+  });
+
+  it.each<[string, string, number]>([
+    ['portrait', '595.28 x 841.89 pts (A4)', 2],
+    ['paysage', '841.89 x 595.28 pts (A4)', 1],
+  ])('pdfinfo: %s page size and page count', (quel, taille, pages) => {
+    const sortie = lancer('pdfinfo', quel === 'portrait' ? portrait : paysage);
+    expect(sortie).toMatch(new RegExp(`Page size:\\s+${taille.replace(/[()]/g, '\\$&')}`));
+    expect(sortie).toMatch(new RegExp(`Pages:\\s+${pages}\\n`));
+  });
+
+  it('pdffonts: Roboto Regular, Medium and Italic embedded as subsets', () => {
+    const lignes = lancer('pdffonts', portrait).split('\n').slice(2).filter(Boolean);
+    const polices = lignes.map((l) => {
+      const [nom, ...reste] = l.trim().split(/\s+/);
+      const [emb, sub] = reste.slice(-5, -3);
+      return [nom.replace(/^[A-Z]{6}\+/, ''), emb, sub];
+    });
+    expect(polices.sort()).toEqual([
+      ['Roboto-Italic', 'yes', 'yes'],
+      ['Roboto-Medium', 'yes', 'yes'],
+      ['Roboto-Regular', 'yes', 'yes'],
+    ]);
+  });
+
+  it('pdftotext: French texts, the header row again on page 2, a footer per page, every row once', () => {
+    const page = (n: number) => lancer('pdftotext', '-layout', '-f', String(n), '-l', String(n), portrait, '-');
+    const [un, deux] = [page(1), page(2)];
+    // The long title wraps: compare it with the line breaks folded.
+    expect(un.replace(/\s+/g, ' ')).toContain(titreDocumentListe(REPARATIONS).toUpperCase());
+    expect(un).toContain('Date : 29/11/2026');
+    expect(un).toContain('A4 Portrait · Page 1 sur 2');
+    expect(deux).toContain('A4 Portrait · Page 2 sur 2');
+    for (const texte of [un, deux]) {
+      expect(texte).toMatch(/N° fiche atelier\s+Date dépôt\s+Nom du client\s+Marque & modèle\s+Total réparation\s+Reste au retrait/);
+    }
+    expect(deux).toContain(`TOTAL (${NOMBRE})`);
+    expect(deux).toContain('Fait à Pointe-Noire, le 29/11/2026');
+    expect(deux).toContain('Signature importée');
+    const tout = un + deux;
+    for (let i = 1; i <= NOMBRE; i++) {
+      const numero = `ATL-REP-${String(i).padStart(3, '0')}`;
+      expect(tout.split(numero).length - 1, numero).toBe(1);
+    }
+  });
+
+  it('pdftoppm renders both pages', () => {
+    const racine = join(dossier, 'rendu');
+    lancer('pdftoppm', '-png', '-r', '60', portrait, racine);
+    for (const n of [1, 2]) {
+      const png = readFileSync(`${racine}-${n}.png`);
+      expect(png.subarray(1, 4).toString('latin1')).toBe('PNG');
+    }
+    if (process.env.ATELIER_PDF_GARDER) {
+      writeFileSync(join(process.env.ATELIER_PDF_GARDER, 'portrait.pdf'), readFileSync(portrait));
+      writeFileSync(join(process.env.ATELIER_PDF_GARDER, 'paysage.pdf'), readFileSync(paysage));
+    }
+  });
+});
