@@ -1,8 +1,10 @@
 // PDF bytes of a document model: in a Web Worker kept for the session where the
 // browser has one, else on this thread (Node tests, a worker that cannot start).
 import { enregistrerFichier, octetsEnBase64, type ResultatEnregistrement } from '../../host';
-import { avecExtensionPdf } from '../nommage';
-import type { ModeleDocument } from '../types';
+import type { DescripteurModule, ProfilOrganisation } from '../../records';
+import { avecExtensionPdf, nomFichierFicheVierge } from '../nommage';
+import type { ModeleDocument, Orientation, PreferencesOrientation } from '../types';
+import { construireFicheVierge } from '../vierge';
 import type { DemandePdf, ReponsePdf } from './travailleur';
 
 export const TYPE_MIME_PDF = 'application/pdf';
@@ -79,4 +81,16 @@ export async function exporterPdf(
 ): Promise<ResultatEnregistrement> {
   const base64 = await genererPdfBase64(modele);
   return enregistrerFichier(avecExtensionPdf(nomFichier), TYPE_MIME_PDF, base64, ouvrirApres);
+}
+
+/** The blank entry sheet in the given orientation, else the stored `vierge` one, under its fixed name. */
+export async function exporterFicheVierge(
+  module: DescripteurModule,
+  profil: ProfilOrganisation,
+  orientation: Orientation | null | undefined,
+  orientations: Pick<PreferencesOrientation, 'vierge'>,
+  maintenant?: Date,
+): Promise<ResultatEnregistrement> {
+  const modele = construireFicheVierge(module, profil, orientation, orientations, maintenant);
+  return exporterPdf(modele, nomFichierFicheVierge(module.id, modele.orientation));
 }

@@ -10,4 +10,4 @@ export {
   POLICE_PDF,
 } from './definition';
 export type { DefinitionPdf, NoeudPdf } from './types-pdfmake';
-export { exporterPdf, genererPdf, genererPdfBase64, TYPE_MIME_PDF } from './generation';
+export { exporterFicheVierge, exporterPdf, genererPdf, genererPdfBase64, TYPE_MIME_PDF } from './generation';

@@ -6,8 +6,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { titreDocumentListe } from '../nommage';
-import { exporterPdf, genererPdf } from './generation';
-import { REPARATIONS, listeReparations, pngDataUrl } from './test-outils';
+import { exporterFicheVierge, exporterPdf, genererPdf } from './generation';
+import { MAINTENANT, REPARATIONS, contexteReparations, listeReparations, pngDataUrl } from './test-outils';
 
 const OUTILS = ['qpdf', 'pdffonts', 'pdfinfo', 'pdftotext', 'pdftoppm'];
 const absents = OUTILS.filter((o) => spawnSync('which', [o]).status !== 0);
@@ -22,6 +22,7 @@ describe.skipIf(absents.length > 0)('PDF read back by qpdf and poppler', () => {
   let dossier = '';
   let portrait = '';
   let paysage = '';
+  let vierge = '';
   const appels: { commande: string; args: Record<string, unknown> }[] = [];
 
   beforeAll(async () => {
@@ -47,6 +48,8 @@ describe.skipIf(absents.length > 0)('PDF read back by qpdf and poppler', () => {
     portrait = resultat.chemin;
     paysage = join(dossier, 'paysage.pdf');
     writeFileSync(paysage, await genererPdf(listeReparations(3, 'landscape')));
+    const { profil } = contexteReparations();
+    vierge = (await exporterFicheVierge(REPARATIONS, profil, null, { vierge: 'landscape' }, MAINTENANT)).chemin;
   }, 60_000);
 
   afterAll(() => {
@@ -54,23 +57,27 @@ describe.skipIf(absents.length > 0)('PDF read back by qpdf and poppler', () => {
     if (dossier) rmSync(dossier, { recursive: true, force: true });
   });
 
-  it('export: one save through the host, named .pdf, as application/pdf bytes', () => {
+  it('export: one save per document through the host, named .pdf, as PDF bytes', () => {
     expect(appels.map((a) => [a.commande, a.args.nomFichier])).toEqual([
       ['enregistrer_fichier_local', 'module1-portrait-1764408600000.pdf'],
+      ['enregistrer_fichier_local', 'fiche-vierge-module1-landscape.pdf'],
     ]);
     expect(readFileSync(portrait).subarray(0, 5).toString('latin1')).toBe('%PDF-');
   });
 
-  it.each([['portrait'], ['paysage']])('qpdf --check passes (%s)', (quel) => {
-    const sortie = lancer('qpdf', '--check', quel === 'portrait' ? portrait : paysage);
+  const fichier = (quel: string) => ({ portrait, paysage, vierge })[quel] ?? '';
+
+  it.each([['portrait'], ['paysage'], ['vierge']])('qpdf --check passes (%s)', (quel) => {
+    const sortie = lancer('qpdf', '--check', fichier(quel));
     expect(sortie).toContain('No syntax or stream encoding errors found');
   });
 
   it.each<[string, string, number]>([
     ['portrait', '595.28 x 841.89 pts (A4)', 2],
     ['paysage', '841.89 x 595.28 pts (A4)', 1],
+    ['vierge', '841.89 x 595.28 pts (A4)', 1],
   ])('pdfinfo: %s page size and page count', (quel, taille, pages) => {
-    const sortie = lancer('pdfinfo', quel === 'portrait' ? portrait : paysage);
+    const sortie = lancer('pdfinfo', fichier(quel));
     expect(sortie).toMatch(new RegExp(`Page size:\\s+${taille.replace(/[()]/g, '\\$&')}`));
     expect(sortie).toMatch(new RegExp(`Pages:\\s+${pages}\\n`));
   });
@@ -110,6 +117,16 @@ describe.skipIf(absents.length > 0)('PDF read back by qpdf and poppler', () => {
     }
   });
 
+  it('pdftotext: the blank sheet has its grid and no signature block', () => {
+    const texte = lancer('pdftotext', '-layout', vierge, '-');
+    expect(texte.replace(/\s+/g, ' ')).toContain(`FICHE DE SAISIE VIERGE — ${REPARATIONS.nom.toUpperCase()}`);
+    expect(texte).toMatch(/Repère\s+N° fiche atelier.*Reporté\s+Réf\. app/);
+    // pdftotext may fold the narrow blank inside "[ ]".
+    expect(texte.match(/\[ ?\]/g)).toHaveLength(10);
+    expect(texte).toContain('A4 Paysage · Page 1 sur 1');
+    expect(texte).not.toContain('Fait à');
+  });
+
   it('pdftoppm renders both pages', () => {
     const racine = join(dossier, 'rendu');
     lancer('pdftoppm', '-png', '-r', '60', portrait, racine);
@@ -120,6 +137,7 @@ describe.skipIf(absents.length > 0)('PDF read back by qpdf and poppler', () => {
     if (process.env.ATELIER_PDF_GARDER) {
       writeFileSync(join(process.env.ATELIER_PDF_GARDER, 'portrait.pdf'), readFileSync(portrait));
       writeFileSync(join(process.env.ATELIER_PDF_GARDER, 'paysage.pdf'), readFileSync(paysage));
+      writeFileSync(join(process.env.ATELIER_PDF_GARDER, 'vierge.pdf'), readFileSync(vierge));
     }
   });
 });
