@@ -10,6 +10,8 @@ import { ecrireContexte, lireContexte } from './contexte';
 import { useFichesModule, type TablesExternes } from './donnees';
 import { DialogueQuitterFormulaire, DialogueSuppression } from './Dialogues';
 import { FeuilleActions } from './FeuilleActions';
+import { OutilsListe } from './OutilsListe';
+import { useOutilsDocuments } from './useOutilsDocuments';
 import { Formulaire } from './formulaire/Formulaire';
 import { useEtatFormulaire } from './formulaire/useEtatFormulaire';
 import { basculerToutSelectionner, basculerTri, ligneCompte } from './liste';
@@ -83,6 +85,10 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
         : ecrivainLocal(utilisateur, modeFormation)),
     [ecrivainDonne, collaborateur, onMutationExterne, utilisateur, modeFormation],
   );
+
+  const outils = useOutilsDocuments({
+    config, role, ecrivain, structure: props.structure, devise, apresEcriture, onDonneesModifiees: props.onDonneesModifiees, setMessage,
+  });
 
   // Typing stays responsive: the list follows the text a moment later.
   const rechercheDifferee = useDeferredValue(recherche);
@@ -269,6 +275,22 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           <h1 className="talven-module-titre">{config.nom}</h1>
           <p className="talven-module-compte">{texteCompte}</p>
         </div>
+        {vue === 'liste' && (
+          <OutilsListe
+            module={config}
+            peutEcrire={role.peutEcrire}
+            telephone={telephone}
+            listeVide={filtrees.length === 0}
+            occupe={outils.occupe}
+            orientationListe={outils.orientations.liste}
+            nbAlignement={0}
+            modeAlignement={false}
+            onImporter={(f) => void outils.importer(f)}
+            onExporter={() => void outils.exporter(filtrees)}
+            onOrientationListe={(o) => outils.changerOrientation('liste', o)}
+            onAlignement={() => undefined}
+          />
+        )}
         {vue !== 'liste' && !telephone && (
           <button type="button" className="talven-btn" onClick={retourListe}>
             Retour à la liste
@@ -333,6 +355,9 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           peutSupprimer={role.peutSupprimer}
           onSupprimer={() => demanderSuppression([detail.id], 'cette fiche (' + config.objetCentral + ')')}
           onModifier={() => ouvrirEdition(detail)}
+          onWhatsApp={() => void outils.whatsapp(detail)}
+          orientation={outils.orientations.fiche}
+          onOrientation={(o) => outils.changerOrientation('fiche', o)}
         />
       )}
       {feuille && (

@@ -1,0 +1,38 @@
+import { expect, test } from '@playwright/test';
+import { PageModule, REPARATION, demarrerSurModule } from '../pages/module';
+
+async function creerReparation(m: PageModule, nom: string): Promise<void> {
+  await m.nouveau();
+  await m.saisir({ ...REPARATION, nom_client: nom });
+  await m.enregistrer();
+  await expect(m.message).toContainText('Enregistrement créé avec succès.');
+}
+
+test('the exported CSV, imported back, recreates the listed records', async ({ page }) => {
+  const m = await demarrerSurModule(page, 'module1');
+  await expect(m.exporterCsv).toBeDisabled();
+  await creerReparation(m, 'Client CSV Mabiala');
+  await creerReparation(m, 'Client CSV; Okemba');
+
+  const { nom, texte } = await m.telechargerCsv();
+  expect(nom).toMatch(/^module1-\d{2}-\d{2}-\d{4}\.csv$/);
+  expect(texte.startsWith('\uFEFF')).toBe(true);
+  expect(texte).toContain('"Client CSV; Okemba"');
+  await expect(m.message).toContainText('2 ligne(s) CSV exportée(s).');
+
+  await m.choisirCsv(nom, texte);
+  await expect(m.message).toContainText('2 ligne(s) importée(s) depuis le fichier CSV.');
+  await expect(m.compte).toHaveText('4 éléments');
+  await m.rechercher('Okemba');
+  await expect(m.lignes).toHaveCount(2);
+  // The totals are recomputed from the imported quantity and unit price.
+  await expect(m.lignes.nth(0)).toContainText(/50[\s\u00a0\u202f]000/);
+  await expect(m.lignes.nth(1)).toContainText(/50[\s\u00a0\u202f]000/);
+});
+
+test('a file without data lines says so and creates nothing', async ({ page }) => {
+  const m = await demarrerSurModule(page, 'module1');
+  await m.choisirCsv('vide.csv', 'numero_fiche;nom_client\r\n');
+  await expect(m.message).toContainText('Le fichier CSV ne contient aucune donnée à importer.');
+  await expect(page.getByText('Aucun élément enregistré dans')).toBeVisible();
+});
