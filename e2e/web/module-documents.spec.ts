@@ -36,3 +36,17 @@ test('a file without data lines says so and creates nothing', async ({ page }) =
   await expect(m.message).toContainText('Le fichier CSV ne contient aucune donnée à importer.');
   await expect(page.getByText('Aucun élément enregistré dans')).toBeVisible();
 });
+
+test('WhatsApp on the detail opens the recap of the record', async ({ page, context }) => {
+  // The click-to-chat service is out of reach in tests: any answer will do.
+  await context.route(/wa\.me|whatsapp\.com/, (r) => r.fulfill({ status: 200, body: '' }));
+  const m = await demarrerSurModule(page, 'module1');
+  await creerReparation(m, 'Client Recap Nkounkou');
+  await m.ligne('Client Recap Nkounkou').getByRole('button', { name: 'Ouvrir' }).click();
+  const [fenetre] = await Promise.all([context.waitForEvent('page'), m.fiche.getByRole('button', { name: 'WhatsApp' }).click()]);
+  await expect(m.message).toContainText('WhatsApp ouvert avec le récapitulatif de la fiche.');
+  const texte = new URL(fenetre.url()).searchParams.get('text') ?? '';
+  expect(texte.split('\n')[0]).toBe('*Mon Entreprise — Fiche réparation*');
+  expect(texte).toContain('- Nom du client : Client Recap Nkounkou');
+  expect(texte).toMatch(/- Total réparation : 50[\s\u00a0\u202f]000 FCFA/);
+});
