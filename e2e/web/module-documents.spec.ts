@@ -1,4 +1,5 @@
 import { expect, test } from '@playwright/test';
+import { ouvrirEcran } from '../pages/atelier';
 import { PageModule, REPARATION, demarrerSurModule } from '../pages/module';
 
 async function creerReparation(m: PageModule, nom: string): Promise<void> {
@@ -49,4 +50,34 @@ test('WhatsApp on the detail opens the recap of the record', async ({ page, cont
   expect(texte.split('\n')[0]).toBe('*Mon Entreprise — Fiche réparation*');
   expect(texte).toContain('- Nom du client : Client Recap Nkounkou');
   expect(texte).toMatch(/- Total réparation : 50[\s\u00a0\u202f]000 FCFA/);
+});
+
+test('orientations: chosen in the module, shown again by the settings, reset to the recommended ones', async ({ page }) => {
+  const m = await demarrerSurModule(page, 'module1');
+  const choisie = (prefixe: string, o: string) => expect(page.getByTestId(`${prefixe}-${o}`)).toHaveAttribute('aria-checked', 'true');
+  await ouvrirEcran(page, 'parametres');
+  await choisie('param-orientation-liste', 'landscape');
+  await m.ouvrir();
+  await choisie('orientation-liste', 'landscape');
+  await page.getByTestId('orientation-liste-portrait').click();
+
+  await ouvrirEcran(page, 'parametres');
+  await choisie('param-orientation-liste', 'portrait');
+  await choisie('param-orientation-fiche', 'portrait');
+  await choisie('param-orientation-vierge', 'landscape');
+  await page.getByTestId('param-orientation-fiche-landscape').click();
+
+  await m.ouvrir();
+  await creerReparation(m, 'Client Orientation Bikindou');
+  await m.ligne('Client Orientation Bikindou').getByRole('button', { name: 'Ouvrir' }).click();
+  await choisie('orientation-fiche', 'landscape');
+
+  await ouvrirEcran(page, 'parametres');
+  await page.getByTestId('btn-reinitialiser-orientations').click();
+  await expect(page.getByTestId('message-parametres')).toContainText('Orientations réinitialisées');
+  await choisie('param-orientation-fiche', 'portrait');
+  await choisie('param-orientation-liste', 'landscape');
+  expect(await page.evaluate(() => localStorage.getItem('talven-doc-orientation-v1'))).toBeNull();
+  await m.ouvrir();
+  await choisie('orientation-liste', 'landscape');
 });
