@@ -81,3 +81,32 @@ test('orientations: chosen in the module, shown again by the settings, reset to 
   await m.ouvrir();
   await choisie('orientation-liste', 'landscape');
 });
+
+test('aligning the total column to the centre changes the list table and is remembered', async ({ page }) => {
+  const m = await demarrerSurModule(page, 'module1');
+  await creerReparation(m, 'Client Alignement Moukoko');
+  const entete = m.liste.locator('thead th').filter({ hasText: 'Total réparation' });
+  const cellule = m.lignes.first().locator('td').nth(5);
+  await expect(cellule).toHaveCSS('text-align', 'right');
+  await expect(m.boutonAlignement).toHaveText('Alignement');
+
+  await m.boutonAlignement.click();
+  await expect(m.barreAlignement).toBeVisible();
+  await expect(page.getByTestId('align-cible-label')).toHaveText('Ligne 1 · N° fiche atelier');
+  await entete.getByRole('button').click();
+  await expect(page.getByTestId('align-cible-label')).toHaveText('En-tête · Total réparation');
+  await expect(page.getByTestId('align-portee-colonne')).toHaveAttribute('aria-pressed', 'true');
+  await page.getByTestId('align-h-center').click();
+  await expect(cellule).toHaveCSS('text-align', 'center');
+  await expect(entete).toHaveCSS('text-align', 'center');
+  await expect(m.boutonAlignement).toHaveText('Alignement (1)');
+
+  await page.reload();
+  await m.ouvrir();
+  await expect(m.boutonAlignement).toHaveText('Alignement (1)');
+  await expect(m.lignes.first().locator('td').nth(5)).toHaveCSS('text-align', 'center');
+  await m.boutonAlignement.click();
+  await page.getByTestId('align-reset').click();
+  await expect(m.boutonAlignement).toHaveText('Alignement');
+  await expect(m.lignes.first().locator('td').nth(5)).toHaveCSS('text-align', 'right');
+});

@@ -12,6 +12,7 @@ import { DialogueQuitterFormulaire, DialogueSuppression } from './Dialogues';
 import { FeuilleActions } from './FeuilleActions';
 import { OutilsListe } from './OutilsListe';
 import { useOutilsDocuments } from './useOutilsDocuments';
+import { useAlignement } from './useAlignement';
 import { Formulaire } from './formulaire/Formulaire';
 import { useEtatFormulaire } from './formulaire/useEtatFormulaire';
 import { basculerToutSelectionner, basculerTri, ligneCompte } from './liste';
@@ -99,6 +100,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
     dernierFiltrage.current = filtrerDepuis(config, dernierFiltrage.current, triees, rechercheDifferee, filtreDiffere);
     return dernierFiltrage.current.resultat;
   }, [config, triees, rechercheDifferee, filtreDiffere]);
+  const alignement = useAlignement(config, filtrees);
   const pourIndicateurs = useMemo(() => fichesPourIndicateurs(filtrees), [filtrees]);
   const ensembleSelection = useMemo(() => new Set(selection), [selection]);
   const texteCompte = useMemo(() => ligneCompte(filtrees, role.peutEcrire), [filtrees, role.peutEcrire]);
@@ -283,12 +285,12 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
             listeVide={filtrees.length === 0}
             occupe={outils.occupe}
             orientationListe={outils.orientations.liste}
-            nbAlignement={0}
-            modeAlignement={false}
+            nbAlignement={alignement.nombre}
+            modeAlignement={alignement.actif}
             onImporter={(f) => void outils.importer(f)}
             onExporter={() => void outils.exporter(filtrees)}
             onOrientationListe={(o) => outils.changerOrientation('liste', o)}
-            onAlignement={() => undefined}
+            onAlignement={alignement.basculer}
           />
         )}
         {vue !== 'liste' && !telephone && (
@@ -326,6 +328,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           onModifier={ouvrirEdition}
           onActions={ouvrirFeuille}
           onSupprimerSelection={() => demanderSuppression(selection, selection.length + ' élément(s) sélectionné(s)')}
+          alignement={alignement}
         />
       )}
       {vue === 'formulaire' && (
