@@ -110,3 +110,24 @@ test('aligning the total column to the centre changes the list table and is reme
   await expect(m.boutonAlignement).toHaveText('Alignement');
   await expect(m.lignes.first().locator('td').nth(5)).toHaveCSS('text-align', 'right');
 });
+
+test.describe('phone layout at 360 px', () => {
+  test.use({ viewport: { width: 360, height: 740 } });
+
+  test('the tools sit in the "Outils" drawer, which each tool closes', async ({ page }) => {
+    const m = await demarrerSurModule(page, 'module1');
+    await creerReparation(m, 'Client Tiroir Samba');
+    const outils = page.getByTestId('btn-outils-mobile');
+    await expect(outils).toHaveText('Outils ▾');
+    await expect(m.exporterCsv).toBeHidden();
+    await outils.click();
+    await expect(outils).toHaveText('Outils ▴');
+    const { texte } = await m.telechargerCsv();
+    await expect(outils).toHaveText('Outils ▾');
+    await outils.click();
+    await m.choisirCsv('retour.csv', texte);
+    await expect(m.message).toContainText('1 ligne(s) importée(s) depuis le fichier CSV.');
+    await expect(outils).toHaveText('Outils ▾');
+    await expect(m.compte).toHaveText('2 éléments');
+  });
+});
