@@ -129,5 +129,10 @@ test.describe('phone layout at 360 px', () => {
     await expect(m.message).toContainText('1 ligne(s) importée(s) depuis le fichier CSV.');
     await expect(outils).toHaveText('Outils ▾');
     await expect(m.compte).toHaveText('2 éléments');
+    // The back action closes the open drawer and stays on the list.
+    await outils.click();
+    await page.evaluate(() => window.dispatchEvent(new Event('talven-back')));
+    await expect(outils).toHaveText('Outils ▾');
+    await expect(m.liste).toBeVisible();
   });
 });

@@ -75,6 +75,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const [suppression, setSuppression] = useState<Suppression | null>(null);
   const [quitterOuvert, setQuitterOuvert] = useState(false);
   const [feuille, setFeuille] = useState<FicheModule | null>(null);
+  const [tiroir, setTiroir] = useState(false);
   const form = useEtatFormulaire(config, modeFormation);
 
   const { ecrivain: ecrivainDonne, onMutationExterne, utilisateur } = props;
@@ -242,6 +243,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   // Back: the innermost open thing closes first; the shell's history gets the rest.
   useRetourEcran(() => {
     if (quitterOuvert) setQuitterOuvert(false);
+    else if (tiroir) setTiroir(false);
     else if (suppression) setSuppression(null);
     else if (feuille) setFeuille(null);
     else if (vue !== 'liste') retourListe();
@@ -291,6 +293,8 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
             onExporter={() => void outils.exporter(filtrees)}
             onOrientationListe={(o) => outils.changerOrientation('liste', o)}
             onAlignement={alignement.basculer}
+            tiroir={tiroir}
+            onTiroir={setTiroir}
           />
         )}
         {vue !== 'liste' && !telephone && (

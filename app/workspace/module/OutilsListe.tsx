@@ -1,6 +1,6 @@
 // The list's tools: CSV import and export, list orientation, alignment mode.
 // On phones they sit in a drawer; every button closes it before acting.
-import { useState, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import type { DescripteurModule } from '../../records';
 import type { Orientation } from '../../documents';
 import { SelecteurOrientation } from './SelecteurOrientation';
@@ -18,10 +18,13 @@ export interface ProprietesOutilsListe {
   onExporter: () => void;
   onOrientationListe: (o: Orientation) => void;
   onAlignement: () => void;
+  /** Kept by the screen: the back action closes the drawer first. */
+  tiroir: boolean;
+  onTiroir: (ouvert: boolean) => void;
 }
 
 export function OutilsListe(p: ProprietesOutilsListe) {
-  const [tiroir, setTiroir] = useState(false);
+  const { tiroir, onTiroir: setTiroir } = p;
   const id = p.module.id;
   const agir = (action: () => void) => () => {
     setTiroir(false);
@@ -80,7 +83,7 @@ export function OutilsListe(p: ProprietesOutilsListe) {
   if (!p.telephone) return outils;
   return (
     <div className="talven-outils-mobile">
-      <button type="button" className="talven-btn" aria-expanded={tiroir} data-testid="btn-outils-mobile" onClick={() => setTiroir((t) => !t)}>
+      <button type="button" className="talven-btn" aria-expanded={tiroir} data-testid="btn-outils-mobile" onClick={() => setTiroir(!tiroir)}>
         {'Outils ' + (tiroir ? '▴' : '▾')}
       </button>
       {/* Hidden rather than unmounted: the file input must outlive the click that closes the drawer. */}
