@@ -38,6 +38,34 @@ export class PageModule {
     return this.ecran.locator('.talven-module-compte');
   }
 
+  get importerCsv(): Locator {
+    return this.page.getByTestId('csv-import-' + this.moduleId);
+  }
+  get exporterCsv(): Locator {
+    return this.page.getByTestId('csv-export-' + this.moduleId);
+  }
+  get boutonAlignement(): Locator {
+    return this.page.getByTestId('alignement-cellules-' + this.moduleId);
+  }
+  get barreAlignement(): Locator {
+    return this.page.getByTestId('barre-alignement-cellules');
+  }
+
+  /** "CSV" as a user clicks it; the browser downloads the file, whose text comes back. */
+  async telechargerCsv(): Promise<{ nom: string; texte: string }> {
+    const [telechargement] = await Promise.all([this.page.waitForEvent('download'), this.exporterCsv.click()]);
+    const flux = await telechargement.createReadStream();
+    const morceaux: Buffer[] = [];
+    for await (const m of flux) morceaux.push(m as Buffer);
+    return { nom: telechargement.suggestedFilename(), texte: Buffer.concat(morceaux).toString('utf8') };
+  }
+
+  /** "Importer CSV" through the file chooser it opens. */
+  async choisirCsv(nom: string, texte: string): Promise<void> {
+    const [choix] = await Promise.all([this.page.waitForEvent('filechooser'), this.importerCsv.click()]);
+    await choix.setFiles({ name: nom, mimeType: 'text/csv', buffer: Buffer.from(texte, 'utf8') });
+  }
+
   champ(cle: string): Locator {
     return this.page.getByTestId('champ-' + cle);
   }

@@ -44,6 +44,9 @@ test('a reader sees the records but no "+", pencil or delete', async ({ page }) 
   await expect(m.compte).toHaveText('1 élément · Lecture seule');
   await expect(m.ligne('Fiche lue Ngoma')).toBeVisible();
   await expect(m.boutonAjouter).toHaveCount(0);
+  await expect(m.importerCsv).toHaveCount(0);
+  await expect(m.ecran.getByText('Importer CSV')).toHaveCount(0);
+  await expect(m.exporterCsv).toBeEnabled();
   await expect(page.getByTestId('modifier-ligne-module1')).toHaveCount(0);
   await m.lignes.first().locator('input[type=checkbox]').check();
   await expect(page.getByRole('button', { name: /^Supprimer/ })).toHaveCount(0);

@@ -121,6 +121,25 @@ describe('collaborator mode', () => {
     expect(sales.at(-1)).toBe(false);
   });
 
+  it('a CSV import sends one new record per line over the LAN; a refused line is not counted', async () => {
+    const lan = fauxLan([{ ok: false, message: 'Refusé.' }, { ok: true }]);
+    await monter({ tablesExternes: tables, onMutationExterne: lan.onMutationExterne });
+    const entree = par('csv-import-module1')?.querySelector('input[type=file]') as HTMLInputElement;
+    const contenu = '\uFEFFnom_client;quantite;prix_unitaire\r\nMakaya;2;1500\r\nOkemba;1;"2 500"';
+    const fichier = new File([contenu], 'import.csv', { type: 'text/csv' });
+    // jsdom's File has no text(); browsers have.
+    Object.defineProperty(fichier, 'text', { value: async () => contenu });
+    Object.defineProperty(entree, 'files', { value: [fichier], configurable: true });
+    await act(async () => entree.dispatchEvent(new Event('change', { bubbles: true })));
+    await jusqua(() => lan.recus.length === 2 && !!par('message-info-module'));
+    const envois = lan.recus as Extract<ChangementExterne, { type: 'upsert' }>[];
+    expect(envois.map((e) => [e.type, e.table, e.record.version_enregistrement, e.record.nom_client, e.record.montant_total])).toEqual([
+      ['upsert', 'reparations_atelier', 1, 'Makaya', 3000],
+      ['upsert', 'reparations_atelier', 1, 'Okemba', 2500],
+    ]);
+    expect(par('message-info-module')?.textContent).toContain('1 ligne(s) importée(s) depuis le fichier CSV.');
+  });
+
   it('the back event closes the form, then is left to the shell', async () => {
     await monter({ tablesExternes: tables, onMutationExterne: fauxLan([]).onMutationExterne });
     await cliquer(par('ajouter-module1'));

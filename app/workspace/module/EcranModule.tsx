@@ -10,6 +10,9 @@ import { ecrireContexte, lireContexte } from './contexte';
 import { useFichesModule, type TablesExternes } from './donnees';
 import { DialogueQuitterFormulaire, DialogueSuppression } from './Dialogues';
 import { FeuilleActions } from './FeuilleActions';
+import { OutilsListe } from './OutilsListe';
+import { useOutilsDocuments } from './useOutilsDocuments';
+import { useAlignement } from './useAlignement';
 import { Formulaire } from './formulaire/Formulaire';
 import { useEtatFormulaire } from './formulaire/useEtatFormulaire';
 import { basculerToutSelectionner, basculerTri, ligneCompte } from './liste';
@@ -72,6 +75,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const [suppression, setSuppression] = useState<Suppression | null>(null);
   const [quitterOuvert, setQuitterOuvert] = useState(false);
   const [feuille, setFeuille] = useState<FicheModule | null>(null);
+  const [tiroir, setTiroir] = useState(false);
   const form = useEtatFormulaire(config, modeFormation);
 
   const { ecrivain: ecrivainDonne, onMutationExterne, utilisateur } = props;
@@ -84,6 +88,10 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
     [ecrivainDonne, collaborateur, onMutationExterne, utilisateur, modeFormation],
   );
 
+  const outils = useOutilsDocuments({
+    config, role, ecrivain, structure: props.structure, devise, apresEcriture, onDonneesModifiees: props.onDonneesModifiees, setMessage,
+  });
+
   // Typing stays responsive: the list follows the text a moment later.
   const rechercheDifferee = useDeferredValue(recherche);
   const filtreDiffere = useDeferredValue(filtreStatut);
@@ -93,6 +101,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
     dernierFiltrage.current = filtrerDepuis(config, dernierFiltrage.current, triees, rechercheDifferee, filtreDiffere);
     return dernierFiltrage.current.resultat;
   }, [config, triees, rechercheDifferee, filtreDiffere]);
+  const alignement = useAlignement(config, filtrees);
   const pourIndicateurs = useMemo(() => fichesPourIndicateurs(filtrees), [filtrees]);
   const ensembleSelection = useMemo(() => new Set(selection), [selection]);
   const texteCompte = useMemo(() => ligneCompte(filtrees, role.peutEcrire), [filtrees, role.peutEcrire]);
@@ -234,6 +243,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   // Back: the innermost open thing closes first; the shell's history gets the rest.
   useRetourEcran(() => {
     if (quitterOuvert) setQuitterOuvert(false);
+    else if (tiroir) setTiroir(false);
     else if (suppression) setSuppression(null);
     else if (feuille) setFeuille(null);
     else if (vue !== 'liste') retourListe();
@@ -269,6 +279,24 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           <h1 className="talven-module-titre">{config.nom}</h1>
           <p className="talven-module-compte">{texteCompte}</p>
         </div>
+        {vue === 'liste' && (
+          <OutilsListe
+            module={config}
+            peutEcrire={role.peutEcrire}
+            telephone={telephone}
+            listeVide={filtrees.length === 0}
+            occupe={outils.occupe}
+            orientationListe={outils.orientations.liste}
+            nbAlignement={alignement.nombre}
+            modeAlignement={alignement.actif}
+            onImporter={(f) => void outils.importer(f)}
+            onExporter={() => void outils.exporter(filtrees)}
+            onOrientationListe={(o) => outils.changerOrientation('liste', o)}
+            onAlignement={alignement.basculer}
+            tiroir={tiroir}
+            onTiroir={setTiroir}
+          />
+        )}
         {vue !== 'liste' && !telephone && (
           <button type="button" className="talven-btn" onClick={retourListe}>
             Retour à la liste
@@ -304,6 +332,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           onModifier={ouvrirEdition}
           onActions={ouvrirFeuille}
           onSupprimerSelection={() => demanderSuppression(selection, selection.length + ' élément(s) sélectionné(s)')}
+          alignement={alignement}
         />
       )}
       {vue === 'formulaire' && (
@@ -333,6 +362,9 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           peutSupprimer={role.peutSupprimer}
           onSupprimer={() => demanderSuppression([detail.id], 'cette fiche (' + config.objetCentral + ')')}
           onModifier={() => ouvrirEdition(detail)}
+          onWhatsApp={() => void outils.whatsapp(detail)}
+          orientation={outils.orientations.fiche}
+          onOrientation={(o) => outils.changerOrientation('fiche', o)}
         />
       )}
       {feuille && (

@@ -1,8 +1,9 @@
 // Desktop list: checkbox, the first six list columns, actions kept at the
 // right edge. Only the rows in view are mounted.
-import { memo, useMemo } from 'react';
+import { memo, useMemo, type CSSProperties } from 'react';
 import type { DescripteurChamp, FicheModule } from '../../records';
 import { estChampArgent } from '../../records';
+import { ID_ENTETE, paddingCss, resoudreStyle, type CibleAlignement, type PorteeAlignement, type PreferencesTableau } from '../../documents';
 import { Badge, CorpsFenetre, Icone } from '../../ui';
 import { CaseLigne, CaseToutes } from './CasesSelection';
 import { ValeurChamp } from './Cellule';
@@ -13,10 +14,26 @@ export const HAUTEUR_LIGNE_BUREAU = 44;
 interface ProprietesTable extends ProprietesTableCommunes {
   peutEcrire: boolean;
   onModifier: (fiche: FicheModule) => void;
+  prefs: PreferencesTableau;
+  modeAlignement: boolean;
+  cible: CibleAlignement | null;
+  onCibler: (cible: CibleAlignement, portee: PorteeAlignement) => void;
 }
 
-const Ligne = memo(function Ligne({ fiche, colonnes, devise, coche, peutEcrire, moduleId, onCocher, onOuvrir, onModifier }: {
+/** The same resolution as the documents, so the screen shows what they will show. */
+function styleCellule(prefs: PreferencesTableau, idFiche: string, champ: DescripteurChamp): CSSProperties {
+  const style = resoudreStyle(prefs, idFiche, champ);
+  return { textAlign: style.h, verticalAlign: style.v, padding: paddingCss(style, prefs.densiteGlobale) };
+}
+
+const Ligne = memo(function Ligne({ fiche, rang, colonnes, devise, coche, peutEcrire, moduleId, prefs, modeAlignement, cleCiblee, onCocher, onOuvrir, onModifier, onCibler }: {
   fiche: FicheModule;
+  rang: number;
+  prefs: PreferencesTableau;
+  modeAlignement: boolean;
+  /** The targeted column when the target is a cell of this row. */
+  cleCiblee: string | null;
+  onCibler: (cible: CibleAlignement, portee: PorteeAlignement) => void;
   colonnes: readonly DescripteurChamp[];
   devise: string;
   coche: boolean;
@@ -32,8 +49,11 @@ const Ligne = memo(function Ligne({ fiche, colonnes, devise, coche, peutEcrire, 
       {colonnes.map((c, i) => (
         <td
           key={c.cle}
-          className={estChampArgent(c, 'montant') ? 'aligne-droite' : undefined}
+          className={cleCiblee === c.cle ? 'talven-cellule-ciblee' : undefined}
+          style={styleCellule(prefs, fiche.id, c)}
           title={c.type === 'texte' ? String(fiche[c.cle] ?? '') : undefined}
+          onClick={modeAlignement ? () => onCibler({ idFiche: fiche.id, cle: c.cle, ligne: rang }, 'cellule') : undefined}
+          onDoubleClick={() => onCibler({ idFiche: fiche.id, cle: c.cle, ligne: rang }, 'cellule')}
         >
           {i === 0 && fiche.est_exemple === true && <Badge couleur="gris">EXEMPLE</Badge>}
           <ValeurChamp champ={c} valeur={fiche[c.cle]} devise={devise} />
@@ -70,6 +90,8 @@ export function TableBureau(p: ProprietesTable) {
     [p.module],
   );
   const nbColonnes = colonnes.length + 2;
+  const rangs = useMemo(() => new Map(p.fiches.map((f, i) => [f.id, i + 1])), [p.fiches]);
+  const cible = p.modeAlignement ? p.cible : null;
   return (
     <div className="talven-table-cadre">
       <table className="talven-table talven-table-bureau" data-testid={'liste-' + p.module.id}>
@@ -91,11 +113,17 @@ export function TableBureau(p: ProprietesTable) {
             {colonnes.map((c) => (
               <th
                 key={c.cle}
-                className={estChampArgent(c, 'montant') ? 'aligne-droite' : undefined}
-                title="Cliquer pour trier (double-clic pour aligner)"
+                className={cible?.idFiche === ID_ENTETE && cible.cle === c.cle ? 'talven-cellule-ciblee' : undefined}
+                style={styleCellule(p.prefs, ID_ENTETE, c)}
+                title={p.modeAlignement ? 'Cliquer pour aligner cette colonne' : 'Cliquer pour trier (double-clic pour aligner)'}
                 aria-sort={p.tri.colonne === c.cle ? (p.tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}
+                onDoubleClick={() => p.onCibler({ idFiche: ID_ENTETE, cle: c.cle }, 'colonne')}
               >
-                <button type="button" className="talven-th-bouton" onClick={() => p.onTrier(c.cle)}>
+                <button
+                  type="button"
+                  className="talven-th-bouton"
+                  onClick={() => (p.modeAlignement ? p.onCibler({ idFiche: ID_ENTETE, cle: c.cle }, 'colonne') : p.onTrier(c.cle))}
+                >
                   {c.libelle}
                   {p.tri.colonne === c.cle ? (p.tri.sens === 'asc' ? ' [A-Z]' : ' [Z-A]') : ''}
                 </button>
@@ -112,6 +140,11 @@ export function TableBureau(p: ProprietesTable) {
             <Ligne
               key={f.id}
               fiche={f}
+              rang={rangs.get(f.id) ?? 1}
+              prefs={p.prefs}
+              modeAlignement={p.modeAlignement}
+              cleCiblee={cible && cible.idFiche === f.id ? cible.cle : null}
+              onCibler={p.onCibler}
               colonnes={colonnes}
               devise={p.devise}
               coche={p.selection.has(f.id)}

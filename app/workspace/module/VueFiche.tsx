@@ -3,9 +3,11 @@ import type { DescripteurModule, FicheModule } from '../../records';
 import { champStatut, couleurBadge } from '../../records';
 import { Badge } from '../../ui';
 import { decrireLibelle } from '../disposition';
+import type { Orientation } from '../../documents';
 import { ValeurChamp } from './Cellule';
+import { SelecteurOrientation } from './SelecteurOrientation';
 
-export function VueFiche({ module, fiche, devise, peutEcrire, peutSupprimer, onSupprimer, onModifier }: {
+export function VueFiche({ module, fiche, devise, peutEcrire, peutSupprimer, onSupprimer, onModifier, onWhatsApp, orientation, onOrientation }: {
   module: DescripteurModule;
   fiche: FicheModule;
   devise: string;
@@ -13,6 +15,9 @@ export function VueFiche({ module, fiche, devise, peutEcrire, peutSupprimer, onS
   peutSupprimer: boolean;
   onSupprimer: () => void;
   onModifier: () => void;
+  onWhatsApp: () => void;
+  orientation: Orientation;
+  onOrientation: (o: Orientation) => void;
 }) {
   const premiere = String(fiche[module.colonnes[0]] ?? '').trim();
   const statut = champStatut(module);
@@ -51,6 +56,10 @@ export function VueFiche({ module, fiche, devise, peutEcrire, peutSupprimer, onS
             Modifier
           </button>
         )}
+        <button type="button" className="talven-btn" onClick={onWhatsApp}>
+          WhatsApp
+        </button>
+        <SelecteurOrientation valeur={orientation} type="fiche" compact prefixe="orientation-fiche" onChange={onOrientation} />
       </div>
     </section>
   );

@@ -5,6 +5,8 @@ import { Indicateurs } from './Indicateurs';
 import { FILTRE_TOUS, champStatut, type DescripteurModule, type FicheModule, type SensTri } from '../../records';
 import { TableBureau } from './TableBureau';
 import { TableTelephone } from './TableTelephone';
+import { BarreAlignement } from './BarreAlignement';
+import type { useAlignement } from './useAlignement';
 
 export interface ProprietesVueListe {
   module: DescripteurModule;
@@ -30,6 +32,7 @@ export interface ProprietesVueListe {
   onModifier: (fiche: FicheModule) => void;
   onActions: (fiche: FicheModule) => void;
   onSupprimerSelection: () => void;
+  alignement: ReturnType<typeof useAlignement>;
 }
 
 export function VueListe(p: ProprietesVueListe) {
@@ -59,7 +62,7 @@ export function VueListe(p: ProprietesVueListe) {
         </button>
       </div>
     );
-  } else if (p.telephone) {
+  } else if (p.telephone && !p.alignement.actif) {
     contenu = (
       <TableTelephone
         module={module}
@@ -90,6 +93,10 @@ export function VueListe(p: ProprietesVueListe) {
         onToutCocher={p.onToutCocher}
         onOuvrir={p.onOuvrir}
         onModifier={p.onModifier}
+        prefs={p.alignement.prefs}
+        modeAlignement={p.alignement.actif}
+        cible={p.alignement.cible}
+        onCibler={p.alignement.cibler}
       />
     );
   }
@@ -142,6 +149,17 @@ export function VueListe(p: ProprietesVueListe) {
             {'Supprimer (' + p.selection.size + ')'}
           </button>
         </div>
+      )}
+      {p.alignement.actif && (
+        <BarreAlignement
+          module={module}
+          prefs={p.alignement.prefs}
+          cible={p.alignement.cible}
+          portee={p.alignement.portee}
+          onPortee={p.alignement.setPortee}
+          onChoix={p.alignement.choisir}
+          onReinitialiser={p.alignement.reinitialiser}
+        />
       )}
       {contenu}
     </>

@@ -3,3 +3,4 @@ export { EcranModule } from './EcranModule';
 export type { ProprietesEcranModule, VueModule } from './EcranModule';
 export type { ChangementExterne, OnMutationExterne, ReponseMutationExterne } from '../../lan';
 export type { TablesExternes } from './donnees';
+export { SelecteurOrientation } from './SelecteurOrientation';

@@ -5,6 +5,7 @@ import { PAYS, appliquerPays, effacerExemples, genererExemples, libellePays, typ
 import { CarteMessage, useActionOccupee } from '../../ui';
 import type { ReglagesFormulaire } from '../theme';
 import { AffichageFormulaires } from './AffichageFormulaires';
+import { SectionOrientation } from './SectionOrientation';
 import { SectionVisuels } from './SectionVisuels';
 import { MESSAGE_PROFIL_DEFAUT, enregistrerProfil } from './profil';
 
@@ -13,6 +14,8 @@ export interface PropsParametres {
   profil: ProfilOrganisation;
   reglages: ReglagesFormulaire;
   telephone: boolean;
+  /** Changes on each opening of the screen: the orientations are read again from storage. */
+  visite?: number;
   onProfil: (p: ProfilOrganisation) => void;
   onReglages: (r: ReglagesFormulaire) => void;
   onDonneesModifiees: () => Promise<void> | void;
@@ -51,6 +54,7 @@ export function EcranParametres(p: PropsParametres) {
         <nav className="talven-ancres" aria-label="Sections">
           <a href="#param-identite">Identité</a>
           <a href="#param-visuels">Visuels A4</a>
+          <a href="#param-orientation">Orientation</a>
           <a href="#param-affichage">Affichage</a>
         </nav>
       )}
@@ -102,6 +106,7 @@ export function EcranParametres(p: PropsParametres) {
         </button>
       </form>
       <SectionVisuels profil={p.profil} onEnregistrer={enregistrer} onErreur={setMessage} />
+      <SectionOrientation key={p.visite} onMessage={setMessage} />
       <div id="param-affichage" className="talven-carte">
         <h2>Affichage des formulaires, sauvegardes chiffrées et exemples</h2>
         <AffichageFormulaires reglages={p.reglages} telephone={p.telephone} onReglages={p.onReglages} />

@@ -86,6 +86,7 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
       profil={c.profil}
       reglages={c.reglages}
       telephone={c.telephone}
+      visite={coquille.visite}
       onProfil={c.onProfil}
       onReglages={c.onReglages}
       onDonneesModifiees={coquille.recompter}

@@ -1,0 +1,67 @@
+// What the module screen does with documents: CSV in and out, the WhatsApp
+// recap and the orientations, each ending as a message on the screen.
+import { useState } from 'react';
+import type { DescripteurModule, EcrivainFiches, FicheModule, ProfilOrganisation } from '../../records';
+import type { Droits } from '../../access';
+import {
+  MESSAGES_IMPORT_CSV,
+  enregistrerOrientation,
+  exporterCsv,
+  importerCsv,
+  lireOrientations,
+  partagerFicheWhatsApp,
+  type Orientation,
+  type TypeDocument,
+} from '../../documents';
+import { stockageLocal, useActionOccupee } from '../../ui';
+
+export function useOutilsDocuments(p: {
+  config: DescripteurModule;
+  role: Droits;
+  ecrivain: EcrivainFiches;
+  structure: ProfilOrganisation;
+  devise: string;
+  apresEcriture: () => Promise<void>;
+  onDonneesModifiees?: () => void;
+  setMessage: (m: string) => void;
+}) {
+  const { occupe, executer } = useActionOccupee();
+  // Read once per module entry: the screen is remounted for each module.
+  const [orientations, setOrientations] = useState(() => lireOrientations(stockageLocal()));
+  const [listeChangee, setListeChangee] = useState(false);
+
+  const importer = (fichier: File) =>
+    executer(async () => {
+      let texte: string;
+      try {
+        texte = await fichier.text();
+      } catch {
+        return p.setMessage(MESSAGES_IMPORT_CSV.illisible);
+      }
+      const r = await importerCsv(p.config, texte, { peutEcrire: p.role.peutEcrire, ecrivain: p.ecrivain });
+      if (r.importees > 0) {
+        await p.apresEcriture();
+        p.onDonneesModifiees?.();
+      }
+      p.setMessage(r.message);
+    });
+
+  const exporter = (fiches: readonly FicheModule[]) =>
+    executer(async () => {
+      const r = await exporterCsv(p.config, fiches);
+      if (r) p.setMessage(r.message);
+    });
+
+  const whatsapp = (fiche: FicheModule) =>
+    executer(async () => {
+      const r = await partagerFicheWhatsApp(p.config, fiche, p.structure, p.devise);
+      p.setMessage(r.message);
+    });
+
+  const changerOrientation = (type: TypeDocument, o: Orientation) => {
+    setOrientations(enregistrerOrientation(stockageLocal(), type, o));
+    if (type === 'liste') setListeChangee(true);
+  };
+
+  return { occupe, importer, exporter, whatsapp, orientations, listeChangee, changerOrientation };
+}
