@@ -12,3 +12,4 @@ export * from './nommage';
 export * from './messages';
 export * from './partage';
 export * from './pdf';
+export * from './impression';
