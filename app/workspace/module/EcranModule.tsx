@@ -12,6 +12,7 @@ import { DialogueQuitterFormulaire, DialogueSuppression } from './Dialogues';
 import { FeuilleActions } from './FeuilleActions';
 import { OutilsListe } from './OutilsListe';
 import { useOutilsDocuments } from './useOutilsDocuments';
+import { useActionsDocuments } from './useActionsDocuments';
 import { useAlignement } from './useAlignement';
 import { Formulaire } from './formulaire/Formulaire';
 import { useEtatFormulaire } from './formulaire/useEtatFormulaire';
@@ -102,6 +103,9 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
     return dernierFiltrage.current.resultat;
   }, [config, triees, rechercheDifferee, filtreDiffere]);
   const alignement = useAlignement(config, filtrees);
+  const documents = useActionsDocuments({
+    config, structure: props.structure, tableau: alignement.prefs, orientations: outils.orientations, listeChangee: outils.listeChangee, setMessage,
+  });
   const pourIndicateurs = useMemo(() => fichesPourIndicateurs(filtrees), [filtrees]);
   const ensembleSelection = useMemo(() => new Set(selection), [selection]);
   const texteCompte = useMemo(() => ligneCompte(filtrees, role.peutEcrire), [filtrees, role.peutEcrire]);
@@ -365,6 +369,9 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           onWhatsApp={() => void outils.whatsapp(detail)}
           orientation={outils.orientations.fiche}
           onOrientation={(o) => outils.changerOrientation('fiche', o)}
+          occupe={documents.occupe}
+          onImprimer={() => void documents.imprimerFiche(detail)}
+          onExporterPdf={() => void documents.exporterFiche(detail)}
         />
       )}
       {feuille && (
