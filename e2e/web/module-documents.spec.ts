@@ -122,6 +122,14 @@ test('"Exporter PDF" on a record downloads a PDF named after the module and the 
   await expect(m.message).toContainText(`Fichier « ${nom} » téléchargé. (Paysage (A4 horizontal))`);
 });
 
+test('"Fiche vierge" downloads the blank sheet in the stored blank-sheet orientation', async ({ page }) => {
+  const m = await demarrerSurModule(page, 'module1');
+  const { nom, octets } = await m.telechargerFicheVierge();
+  expect(nom).toBe('fiche-vierge-module1-landscape.pdf');
+  expect(octets.subarray(0, 4).toString('latin1')).toBe('%PDF');
+  await expect(m.message).toContainText(`Fichier « ${nom} » téléchargé. (Paysage (A4 horizontal))`);
+});
+
 test('"Imprimer" on a record reports the print with the record orientation', async ({ page }) => {
   const m = await demarrerSurModule(page, 'module1');
   // Headless Chromium must not wait on a real print dialog.

@@ -289,7 +289,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
             peutEcrire={role.peutEcrire}
             telephone={telephone}
             listeVide={filtrees.length === 0}
-            occupe={outils.occupe}
+            occupe={outils.occupe || documents.occupe}
             orientationListe={outils.orientations.liste}
             nbAlignement={alignement.nombre}
             modeAlignement={alignement.actif}
@@ -297,6 +297,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
             onExporter={() => void outils.exporter(filtrees)}
             onOrientationListe={(o) => outils.changerOrientation('liste', o)}
             onAlignement={alignement.basculer}
+            onFicheVierge={() => void documents.ficheVierge()}
             tiroir={tiroir}
             onTiroir={setTiroir}
           />
@@ -336,6 +337,9 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           onModifier={ouvrirEdition}
           onActions={ouvrirFeuille}
           onSupprimerSelection={() => demanderSuppression(selection, selection.length + ' élément(s) sélectionné(s)')}
+          // Only the selected records still listed: a search may hide some.
+          onExporterSelection={() => void documents.exporterSelection(filtrees.filter((f) => ensembleSelection.has(f.id)))}
+          occupe={documents.occupe}
           alignement={alignement}
         />
       )}
@@ -382,6 +386,10 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           peutSupprimer={role.peutSupprimer}
           onOuvrir={() => ouvrirDetail(feuille)}
           onModifier={() => ouvrirEdition(feuille)}
+          onImprimer={() => {
+            setFeuille(null);
+            void documents.imprimerFiche(feuille);
+          }}
           onSupprimer={() => demanderSuppression([feuille.id], libelleFiche(config, feuille))}
           onFermer={() => setFeuille(null)}
         />
