@@ -51,13 +51,38 @@ export class PageModule {
     return this.page.getByTestId('barre-alignement-cellules');
   }
 
-  /** "CSV" as a user clicks it; the browser downloads the file, whose text comes back. */
-  async telechargerCsv(): Promise<{ nom: string; texte: string }> {
-    const [telechargement] = await Promise.all([this.page.waitForEvent('download'), this.exporterCsv.click()]);
+  /** A click that makes the browser download a file; its name and bytes come back. */
+  private async telecharger(bouton: Locator): Promise<{ nom: string; octets: Buffer }> {
+    const [telechargement] = await Promise.all([this.page.waitForEvent('download'), bouton.click()]);
     const flux = await telechargement.createReadStream();
     const morceaux: Buffer[] = [];
     for await (const m of flux) morceaux.push(m as Buffer);
-    return { nom: telechargement.suggestedFilename(), texte: Buffer.concat(morceaux).toString('utf8') };
+    return { nom: telechargement.suggestedFilename(), octets: Buffer.concat(morceaux) };
+  }
+
+  /** "CSV" as a user clicks it; the browser downloads the file, whose text comes back. */
+  async telechargerCsv(): Promise<{ nom: string; texte: string }> {
+    const { nom, octets } = await this.telecharger(this.exporterCsv);
+    return { nom, texte: octets.toString('utf8') };
+  }
+
+  get boutonPdfFiche(): Locator {
+    return this.page.getByTestId('pdf-' + this.moduleId);
+  }
+  get boutonImprimerFiche(): Locator {
+    return this.page.getByTestId('imprimer-' + this.moduleId);
+  }
+  get boutonFicheVierge(): Locator {
+    return this.page.getByTestId('fiche-vierge-' + this.moduleId);
+  }
+
+  /** "Exporter PDF" of the record detail; outside the host the file is downloaded. */
+  async telechargerPdfFiche(): Promise<{ nom: string; octets: Buffer }> {
+    return this.telecharger(this.boutonPdfFiche);
+  }
+
+  async telechargerFicheVierge(): Promise<{ nom: string; octets: Buffer }> {
+    return this.telecharger(this.boutonFicheVierge);
   }
 
   /** "Importer CSV" through the file chooser it opens. */

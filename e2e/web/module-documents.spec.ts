@@ -111,6 +111,37 @@ test('aligning the total column to the centre changes the list table and is reme
   await expect(m.lignes.first().locator('td').nth(5)).toHaveCSS('text-align', 'right');
 });
 
+test('"Exporter PDF" on a record downloads a PDF named after the module and the record orientation', async ({ page }) => {
+  const m = await demarrerSurModule(page, 'module1');
+  await creerReparation(m, 'Client PDF Malonga');
+  await m.ligne('Client PDF Malonga').getByRole('button', { name: 'Ouvrir' }).click();
+  await page.getByTestId('orientation-fiche-landscape').click();
+  const { nom, octets } = await m.telechargerPdfFiche();
+  expect(nom).toMatch(/^module1-landscape-\d+\.pdf$/);
+  expect(octets.subarray(0, 4).toString('latin1')).toBe('%PDF');
+  await expect(m.message).toContainText(`Fichier « ${nom} » téléchargé. (Paysage (A4 horizontal))`);
+});
+
+test('"Fiche vierge" downloads the blank sheet in the stored blank-sheet orientation', async ({ page }) => {
+  const m = await demarrerSurModule(page, 'module1');
+  const { nom, octets } = await m.telechargerFicheVierge();
+  expect(nom).toBe('fiche-vierge-module1-landscape.pdf');
+  expect(octets.subarray(0, 4).toString('latin1')).toBe('%PDF');
+  await expect(m.message).toContainText(`Fichier « ${nom} » téléchargé. (Paysage (A4 horizontal))`);
+});
+
+test('"Imprimer" on a record reports the print with the record orientation', async ({ page }) => {
+  const m = await demarrerSurModule(page, 'module1');
+  // Headless Chromium must not wait on a real print dialog.
+  await page.evaluate(() => {
+    window.print = () => undefined;
+  });
+  await creerReparation(m, 'Client Impression Tsiba');
+  await m.ligne('Client Impression Tsiba').getByRole('button', { name: 'Ouvrir' }).click();
+  await m.boutonImprimerFiche.click();
+  await expect(m.message).toContainText(/(Aperçu d'impression A4 envoyé vers l'imprimante\.|Fenêtre d'impression ouverte\.) \(Portrait \(A4 vertical\)\)/);
+});
+
 test.describe('phone layout at 360 px', () => {
   test.use({ viewport: { width: 360, height: 740 } });
 

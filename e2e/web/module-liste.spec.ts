@@ -75,7 +75,7 @@ test.describe('phone layout at 360 px', () => {
     await page.getByRole('button', { name: /^Actions pour REP-/ }).first().click();
     const feuille = page.getByTestId('menu-actions-ligne-module1');
     await expect(feuille).toBeVisible();
-    await expect(feuille.getByRole('button')).toHaveText(['Retour', 'Fermer', 'Ouvrir la fiche détaillée', "Modifier l'enregistrement", 'Supprimer']);
+    await expect(feuille.getByRole('button')).toHaveText(['Retour', 'Fermer', 'Ouvrir la fiche détaillée', "Modifier l'enregistrement", 'Imprimer A4', 'Supprimer']);
     await page.getByTestId('action-ouvrir-module1').click();
     await expect(m.fiche).toBeVisible();
     await expect(page.getByTestId('barre-contextuelle-module')).toContainText('Fiche · Fiche réparation');

@@ -12,6 +12,7 @@ import { DialogueQuitterFormulaire, DialogueSuppression } from './Dialogues';
 import { FeuilleActions } from './FeuilleActions';
 import { OutilsListe } from './OutilsListe';
 import { useOutilsDocuments } from './useOutilsDocuments';
+import { useActionsDocuments } from './useActionsDocuments';
 import { useAlignement } from './useAlignement';
 import { Formulaire } from './formulaire/Formulaire';
 import { useEtatFormulaire } from './formulaire/useEtatFormulaire';
@@ -102,6 +103,9 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
     return dernierFiltrage.current.resultat;
   }, [config, triees, rechercheDifferee, filtreDiffere]);
   const alignement = useAlignement(config, filtrees);
+  const documents = useActionsDocuments({
+    config, structure: props.structure, tableau: alignement.prefs, orientations: outils.orientations, listeChangee: outils.listeChangee, setMessage,
+  });
   const pourIndicateurs = useMemo(() => fichesPourIndicateurs(filtrees), [filtrees]);
   const ensembleSelection = useMemo(() => new Set(selection), [selection]);
   const texteCompte = useMemo(() => ligneCompte(filtrees, role.peutEcrire), [filtrees, role.peutEcrire]);
@@ -285,7 +289,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
             peutEcrire={role.peutEcrire}
             telephone={telephone}
             listeVide={filtrees.length === 0}
-            occupe={outils.occupe}
+            occupe={outils.occupe || documents.occupe}
             orientationListe={outils.orientations.liste}
             nbAlignement={alignement.nombre}
             modeAlignement={alignement.actif}
@@ -293,6 +297,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
             onExporter={() => void outils.exporter(filtrees)}
             onOrientationListe={(o) => outils.changerOrientation('liste', o)}
             onAlignement={alignement.basculer}
+            onFicheVierge={() => void documents.ficheVierge()}
             tiroir={tiroir}
             onTiroir={setTiroir}
           />
@@ -332,6 +337,9 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           onModifier={ouvrirEdition}
           onActions={ouvrirFeuille}
           onSupprimerSelection={() => demanderSuppression(selection, selection.length + ' élément(s) sélectionné(s)')}
+          // Only the selected records still listed: a search may hide some.
+          onExporterSelection={() => void documents.exporterSelection(filtrees.filter((f) => ensembleSelection.has(f.id)))}
+          occupe={documents.occupe}
           alignement={alignement}
         />
       )}
@@ -365,6 +373,9 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           onWhatsApp={() => void outils.whatsapp(detail)}
           orientation={outils.orientations.fiche}
           onOrientation={(o) => outils.changerOrientation('fiche', o)}
+          occupe={documents.occupe}
+          onImprimer={() => void documents.imprimerFiche(detail)}
+          onExporterPdf={() => void documents.exporterFiche(detail)}
         />
       )}
       {feuille && (
@@ -375,6 +386,10 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           peutSupprimer={role.peutSupprimer}
           onOuvrir={() => ouvrirDetail(feuille)}
           onModifier={() => ouvrirEdition(feuille)}
+          onImprimer={() => {
+            setFeuille(null);
+            void documents.imprimerFiche(feuille);
+          }}
           onSupprimer={() => demanderSuppression([feuille.id], libelleFiche(config, feuille))}
           onFermer={() => setFeuille(null)}
         />

@@ -1,11 +1,12 @@
 // Phone row action sheet.
-export function FeuilleActions({ moduleId, libelle, peutEcrire, peutSupprimer, onOuvrir, onModifier, onSupprimer, onFermer }: {
+export function FeuilleActions({ moduleId, libelle, peutEcrire, peutSupprimer, onOuvrir, onModifier, onImprimer, onSupprimer, onFermer }: {
   moduleId: string;
   libelle: string;
   peutEcrire: boolean;
   peutSupprimer: boolean;
   onOuvrir: () => void;
   onModifier: () => void;
+  onImprimer: () => void;
   onSupprimer: () => void;
   onFermer: () => void;
 }) {
@@ -36,6 +37,9 @@ export function FeuilleActions({ moduleId, libelle, peutEcrire, peutSupprimer, o
             Modifier l'enregistrement
           </button>
         )}
+        <button type="button" className="talven-feuille-item" onClick={onImprimer}>
+          Imprimer A4
+        </button>
         {peutSupprimer && (
           <button type="button" className="talven-feuille-item talven-feuille-danger" onClick={onSupprimer}>
             Supprimer

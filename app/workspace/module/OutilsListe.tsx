@@ -18,6 +18,7 @@ export interface ProprietesOutilsListe {
   onExporter: () => void;
   onOrientationListe: (o: Orientation) => void;
   onAlignement: () => void;
+  onFicheVierge: () => void;
   /** Kept by the screen: the back action closes the drawer first. */
   tiroir: boolean;
   onTiroir: (ouvert: boolean) => void;
@@ -76,6 +77,9 @@ export function OutilsListe(p: ProprietesOutilsListe) {
         onClick={agir(p.onAlignement)}
       >
         {'Alignement' + (p.nbAlignement > 0 ? ' (' + p.nbAlignement + ')' : '')}
+      </button>
+      <button type="button" className="talven-btn" data-testid={'fiche-vierge-' + id} disabled={p.occupe} onClick={agir(p.onFicheVierge)}>
+        Fiche vierge
       </button>
     </div>
   );

@@ -7,7 +7,9 @@ import type { Orientation } from '../../documents';
 import { ValeurChamp } from './Cellule';
 import { SelecteurOrientation } from './SelecteurOrientation';
 
-export function VueFiche({ module, fiche, devise, peutEcrire, peutSupprimer, onSupprimer, onModifier, onWhatsApp, orientation, onOrientation }: {
+export function VueFiche({
+  module, fiche, devise, peutEcrire, peutSupprimer, onSupprimer, onModifier, onWhatsApp, orientation, onOrientation, occupe, onImprimer, onExporterPdf,
+}: {
   module: DescripteurModule;
   fiche: FicheModule;
   devise: string;
@@ -18,6 +20,9 @@ export function VueFiche({ module, fiche, devise, peutEcrire, peutSupprimer, onS
   onWhatsApp: () => void;
   orientation: Orientation;
   onOrientation: (o: Orientation) => void;
+  occupe: boolean;
+  onImprimer: () => void;
+  onExporterPdf: () => void;
 }) {
   const premiere = String(fiche[module.colonnes[0]] ?? '').trim();
   const statut = champStatut(module);
@@ -60,6 +65,12 @@ export function VueFiche({ module, fiche, devise, peutEcrire, peutSupprimer, onS
           WhatsApp
         </button>
         <SelecteurOrientation valeur={orientation} type="fiche" compact prefixe="orientation-fiche" onChange={onOrientation} />
+        <button type="button" className="talven-btn" data-testid={'imprimer-' + module.id} disabled={occupe} onClick={onImprimer}>
+          Imprimer
+        </button>
+        <button type="button" className="talven-btn talven-btn-primaire" data-testid={'pdf-' + module.id} disabled={occupe} onClick={onExporterPdf}>
+          Exporter PDF
+        </button>
       </div>
     </section>
   );

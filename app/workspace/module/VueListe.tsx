@@ -32,6 +32,8 @@ export interface ProprietesVueListe {
   onModifier: (fiche: FicheModule) => void;
   onActions: (fiche: FicheModule) => void;
   onSupprimerSelection: () => void;
+  onExporterSelection: () => void;
+  occupe: boolean;
   alignement: ReturnType<typeof useAlignement>;
 }
 
@@ -143,10 +145,15 @@ export function VueListe(p: ProprietesVueListe) {
           </button>
         )}
       </div>
-      {p.selection.size > 0 && p.role.peutSupprimer && (
+      {p.selection.size > 0 && (
         <div className="talven-barre-selection">
-          <button type="button" className="talven-btn talven-btn-danger" onClick={p.onSupprimerSelection}>
-            {'Supprimer (' + p.selection.size + ')'}
+          {p.role.peutSupprimer && (
+            <button type="button" className="talven-btn talven-btn-danger" onClick={p.onSupprimerSelection}>
+              {'Supprimer (' + p.selection.size + ')'}
+            </button>
+          )}
+          <button type="button" className="talven-btn" disabled={p.occupe} onClick={p.onExporterSelection}>
+            Exporter PDF sélection
           </button>
         </div>
       )}
