@@ -1,24 +1,12 @@
 // @vitest-environment jsdom
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeEach, expect, it, vi } from 'vitest';
+import { expect, it, vi } from 'vitest';
 import type { ModeleDocument, Orientation } from '..';
 import { fermerSurcouches } from '../../ui';
+import { montageParTest } from '../../ui/test-outils';
 import { VisionneuseA4 } from './VisionneuseA4';
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let conteneur: HTMLDivElement;
-let racine: Root;
-beforeEach(() => {
-  conteneur = document.createElement('div');
-  document.body.appendChild(conteneur);
-  racine = createRoot(conteneur);
-});
-afterEach(() => {
-  act(() => racine.unmount());
-  conteneur.remove();
-});
+const dom = montageParTest();
 
 function modele(n: number, orientation: Orientation): ModeleDocument {
   return {
@@ -51,13 +39,13 @@ function modele(n: number, orientation: Orientation): ModeleDocument {
   };
 }
 
-const $ = (id: string) => conteneur.querySelector<HTMLElement>(`[data-testid="${id}"]`)!;
+const $ = (id: string) => dom.conteneur.querySelector<HTMLElement>(`[data-testid="${id}"]`)!;
 const feuille = () => $('apercu-feuille-a4').textContent ?? '';
 
 function ouvrir(n: number, orientation: Orientation) {
   const onFermer = vi.fn();
   act(() =>
-    racine.render(
+    dom.racine.render(
       <VisionneuseA4
         modele={modele(n, orientation)}
         typeDocument="liste"

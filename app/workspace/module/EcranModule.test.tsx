@@ -1,30 +1,18 @@
 // @vitest-environment jsdom
 import 'fake-indexeddb/auto';
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { droitsDuRole } from '../../access';
 import { PROFIL_PAR_DEFAUT, enregistrerFiche, fermerBase, moduleParId, ouvrirBase, supprimerFiches, type FicheModule } from '../../records';
 import { lireContexte } from './contexte';
 import type { ChangementExterne, ReponseMutationExterne } from '../../lan';
+import { montageParTest } from '../../ui/test-outils';
 import { EcranModule, type ProprietesEcranModule } from './EcranModule';
 import { MODULE_ESSAI } from './formulaire/essai.fixture';
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let conteneur: HTMLDivElement;
-let racine: Root;
-
-beforeEach(() => {
+const dom = montageParTest(() => {
   localStorage.clear();
   window.scrollTo = () => undefined;
-  conteneur = document.createElement('div');
-  document.body.appendChild(conteneur);
-  racine = createRoot(conteneur);
-});
-afterEach(() => {
-  act(() => racine.unmount());
-  conteneur.remove();
 });
 
 const fiche = (id: string, valeurs: Record<string, unknown>): FicheModule => ({
@@ -36,11 +24,11 @@ async function monter(p: Partial<ProprietesEcranModule>) {
     config: moduleParId('module1'), utilisateur: 'collab', role: droitsDuRole('gestionnaire'), devise: 'FCFA',
     structure: { ...PROFIL_PAR_DEFAUT }, modeFormation: false, ...p,
   };
-  await act(async () => racine.render(<EcranModule {...props} />));
+  await act(async () => dom.racine.render(<EcranModule {...props} />));
   await act(async () => new Promise((r) => setTimeout(r, 0)));
 }
 
-const par = (testId: string) => conteneur.querySelector<HTMLElement>(`[data-testid="${testId}"]`);
+const par = (testId: string) => dom.conteneur.querySelector<HTMLElement>(`[data-testid="${testId}"]`);
 const bouton = (texte: string) =>
   [...document.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent?.trim() === texte);
 
@@ -92,9 +80,9 @@ describe('collaborator mode', () => {
   it('lists the snapshot without training records; a refused delete shows the answer', async () => {
     const lan = fauxLan([{ ok: false, message: 'Action refusée pour votre rôle.' }]);
     await monter({ tablesExternes: tables, onMutationExterne: lan.onMutationExterne });
-    expect(conteneur.textContent).toContain('1 élément');
-    expect(conteneur.textContent).not.toContain('REP-B');
-    await cliquer(conteneur.querySelector('tbody input[type=checkbox]'));
+    expect(dom.conteneur.textContent).toContain('1 élément');
+    expect(dom.conteneur.textContent).not.toContain('REP-B');
+    await cliquer(dom.conteneur.querySelector('tbody input[type=checkbox]'));
     await cliquer(bouton('Supprimer (1)'));
     await cliquer(par('confirmer-suppression'));
     expect(lan.recus).toEqual([{ type: 'delete', table: 'reparations_atelier', id: 'a' }]);
@@ -201,7 +189,7 @@ describe('optional field attributes', () => {
     expect(par('champ-consommation')?.getAttribute('placeholder')).toBe('Ex. 10,5');
     expect(par('champ-consommation')?.getAttribute('inputmode')).toBe('decimal');
 
-    const options = [...conteneur.querySelectorAll('datalist option')].map((o) => o.getAttribute('value'));
+    const options = [...dom.conteneur.querySelectorAll('datalist option')].map((o) => o.getAttribute('value'));
     expect(options).toEqual(['Écran A55']);
     await saisir(par('champ-vehicule'), 'Écran A55');
     expect((par('champ-prix_unitaire') as HTMLInputElement).value).toBe('30\u202f000');
@@ -210,7 +198,7 @@ describe('optional field attributes', () => {
   it('quick-create refuses a missing required value', async () => {
     await monter({ config: MODULE_ESSAI, tablesExternes: { stock_pieces_smartphones: pieces }, onMutationExterne: fauxLan([]).onMutationExterne });
     await cliquer(par('ajouter-essai'));
-    const plus = conteneur.querySelector('button[title="Créer rapidement : Pièce détachée"]');
+    const plus = dom.conteneur.querySelector('button[title="Créer rapidement : Pièce détachée"]');
     await cliquer(plus);
     const dialogue = document.querySelector('[role=dialog][aria-label="Création rapide : Pièce détachée"]');
     expect(dialogue?.textContent).toContain('Création rapide — Pièce détachée');
@@ -225,7 +213,7 @@ describe('optional field attributes', () => {
     const lan = fauxLan([{ ok: true, horsLigne: true }]);
     await monter({ config, tablesExternes: { [contacts.table]: [] }, onMutationExterne: lan.onMutationExterne });
     await cliquer(par('ajouter-essai'));
-    await cliquer(conteneur.querySelector(`button[title="Créer rapidement : ${contacts.objetCentral}"]`));
+    await cliquer(dom.conteneur.querySelector(`button[title="Créer rapidement : ${contacts.objetCentral}"]`));
     await saisir(document.querySelector('[data-testid="champ-qa-nom_complet"]'), 'Boutique Moungali');
     await saisir(document.querySelector('[data-testid="champ-qa-telephone"]'), '+242 06 000 00 00');
     await saisir(document.querySelector('[data-testid="champ-qa-appareil_habituel"]'), 'iPhone');
@@ -258,7 +246,7 @@ describe('owner mode follows the store', () => {
   let n = 0;
   beforeEach(() => ouvrirBase('test-ecran-module-' + n++));
   afterEach(() => fermerBase());
-  const texte = () => conteneur.textContent ?? '';
+  const texte = () => dom.conteneur.textContent ?? '';
   // The list context of module1 outlives earlier tests: start from an unfiltered list.
   const monterSansFiltre = async () => {
     await monter({});

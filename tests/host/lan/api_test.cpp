@@ -50,28 +50,15 @@ TEST_F(ServeurLan, Rejoindre) {
   json awa = {{"ok", true},          {"identifiant", "awa"},   {"nom_complet", "Awa Diallo"},
               {"role", "operateur"}, {"premier_acces", false}, {"a_mot_de_passe", false},
               {"sel_hex", "s2"}};
+  json nouveau = {{"ok", true},          {"identifiant", "nouveau"}, {"nom_complet", ""},
+                  {"role", "operateur"}, {"premier_acces", true},    {"a_mot_de_passe", false},
+                  {"sel_hex", "s5"}};
   struct Cas {
     json corps;
     Attendu attendu;
   } cas[] = {
-      {{{"code", " INV-A "}, {"device_label", "Tél"}},
-       {200,
-        {{"ok", true},
-         {"identifiant", "nouveau"},
-         {"nom_complet", ""},
-         {"role", "operateur"},
-         {"premier_acces", true},
-         {"a_mot_de_passe", false},
-         {"sel_hex", "s5"}}}},
-      {{{"code", "INV-A"}},
-       {200,
-        {{"ok", true},
-         {"identifiant", "nouveau"},
-         {"nom_complet", ""},
-         {"role", "operateur"},
-         {"premier_acces", true},
-         {"a_mot_de_passe", false},
-         {"sel_hex", "s5"}}}},
+      {{{"code", " INV-A "}, {"device_label", "Tél"}}, {200, nouveau}},
+      {{{"code", "INV-A"}}, {200, nouveau}},
       {{{"code", "INV-N"}}, {200, awa}},
       {{{"code", "inv-a"}}, {404, refus("Code d'invitation introuvable sur l'appareil maître.")}},
       {{{"code", 12}}, {404, refus("Code d'invitation introuvable sur l'appareil maître.")}},
