@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 
 import type { Compte, Invitation } from '../../access';
 import { EcranEquipe } from '../../access/ecrans';
+import { VisionneuseA4 } from '../../documents/ecrans';
 import { MODULES, genererExemples, moduleParId, type ProfilOrganisation } from '../../records';
 import { EcranAide, EcranAPropos } from '../aide';
 import { EcranJournal } from '../journal';
@@ -64,6 +65,7 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
         coquille.nav.rendreModuleCourant(id);
       }}
       onDonneesModifiees={() => void coquille.recompter()}
+      Visionneuse={VisionneuseA4}
     />
   ),
   formation: () => (
