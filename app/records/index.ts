@@ -21,3 +21,6 @@ export * from './argent';
 export * from './liste';
 export * from './changements';
 export * from './ecrivain';
+export * from './chiffrement';
+export { chiffrerFichierSauvegarde, dechiffrerFichierSauvegarde } from './chiffrementFil';
+export * from './stockage/sauvegarde';
