@@ -5,6 +5,8 @@ import { gcm } from '@noble/ciphers/aes.js';
 import { pbkdf2 } from '@noble/hashes/pbkdf2.js';
 import { sha256 } from '@noble/hashes/sha2.js';
 
+import { octetsEnBase64 } from './base64';
+
 export const ITERATIONS_SAUVEGARDE = 600000;
 export const LONGUEUR_SEL_SAUVEGARDE = 16;
 export const LONGUEUR_IV_SAUVEGARDE = 12;
@@ -134,7 +136,8 @@ export async function dechiffrerTexteSauvegarde(texte: string, phrase: string, m
   return dechiffrerSauvegarde(JSON.parse(texte), phrase, moteur);
 }
 
-/** Payload in, whole file text out: what the backup worker runs. */
-export async function chiffrerTexteSauvegarde(payload: unknown, phrase: string, moteur?: MoteurChiffrement): Promise<string> {
-  return texteConteneur(await chiffrerSauvegarde(payload, phrase, ITERATIONS_SAUVEGARDE, moteur));
+/** Payload in, Base64 of the whole file's UTF-8 text out, ready for the host's file save: what the backup worker runs. */
+export async function chiffrerBase64Sauvegarde(payload: unknown, phrase: string, moteur?: MoteurChiffrement): Promise<string> {
+  const texte = texteConteneur(await chiffrerSauvegarde(payload, phrase, ITERATIONS_SAUVEGARDE, moteur));
+  return octetsEnBase64(new TextEncoder().encode(texte));
 }

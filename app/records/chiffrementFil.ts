@@ -1,6 +1,6 @@
 // Runs the backup encryption in a worker when the page can start one, on this
 // thread otherwise (tests, engines without module workers).
-import { chiffrerTexteSauvegarde, dechiffrerTexteSauvegarde } from './chiffrement';
+import { chiffrerBase64Sauvegarde, dechiffrerTexteSauvegarde } from './chiffrement';
 import type { DemandeChiffrement } from './chiffrement.worker';
 
 /** Worker failed to start or died: distinct from a refusal, which must not be retried. */
@@ -39,9 +39,9 @@ async function executer<T>(demande: DemandeChiffrement, surPlace: () => Promise<
   return surPlace();
 }
 
-/** The backup file's text for this payload. */
+/** The backup file for this payload, as Base64 of its UTF-8 text. */
 export function chiffrerFichierSauvegarde(payload: unknown, phrase: string): Promise<string> {
-  return executer({ operation: 'chiffrer', payload, phrase }, () => chiffrerTexteSauvegarde(payload, phrase));
+  return executer({ operation: 'chiffrer', payload, phrase }, () => chiffrerBase64Sauvegarde(payload, phrase));
 }
 
 /** The payload of a backup file's text; throws on any refusal. */

@@ -24,3 +24,4 @@ export * from './ecrivain';
 export * from './chiffrement';
 export { chiffrerFichierSauvegarde, dechiffrerFichierSauvegarde } from './chiffrementFil';
 export * from './stockage/sauvegarde';
+export { octetsEnBase64 } from './base64';

@@ -35,8 +35,9 @@ export const phraseAcceptable = (phrase: string) => phrase.length >= LONGUEUR_PH
 export async function exporterSauvegarde(profil: ProfilOrganisation, phrase: string): Promise<string> {
   if (!phraseAcceptable(phrase)) throw new Error(MESSAGE_PHRASE_COURTE);
   const payload = { application: IDENTIFIANT_PAQUET, exporte_le: maintenantIso(), structure: profil, ...(await lireTablesSauvegarde()) };
-  const texte = await chiffrerFichierSauvegarde(payload, phrase);
-  const r = await enregistrerFichier(nomFichierSauvegarde(), TYPE_JSON, texteEnBase64(texte), false);
+  // Encoded in the worker: a large shop's file is hundreds of megabytes of byte lists.
+  const base64 = await chiffrerFichierSauvegarde(payload, phrase);
+  const r = await enregistrerFichier(nomFichierSauvegarde(), TYPE_JSON, base64, false);
   return r.ok ? 'Sauvegarde chiffrée AES-256-GCM créée. ' + r.message : r.message;
 }
 

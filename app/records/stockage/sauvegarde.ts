@@ -11,6 +11,8 @@ import { base, signalerApresValidation, table } from './base';
 
 const tablesModules = () => MODULES.map((m) => m.table);
 
+const TRANCHE_RESTAURATION = 1000;
+
 const estObjet = (v: unknown): v is Record<string, unknown> => !!v && typeof v === 'object' && !Array.isArray(v);
 
 /** Every module table, whole (samples and training records included), in catalogue order. */
@@ -46,7 +48,10 @@ export async function restaurerDonnees(payload: unknown, utilisateur: string): P
       if (!Array.isArray(fiches)) continue;
       const cible = table(nom);
       await cible.clear();
-      await cible.bulkAdd(fiches);
+      // In slices: each slice's records are cloned on the page's thread, which must keep breathing.
+      for (let debut = 0; debut < fiches.length; debut += TRANCHE_RESTAURATION) {
+        await cible.bulkAdd(fiches.slice(debut, debut + TRANCHE_RESTAURATION));
+      }
       tablesRestaurees++;
       lignesRestaurees += fiches.length;
       touchees.add(nom);
