@@ -131,8 +131,9 @@ export function texteConteneur(conteneur: ConteneurSauvegarde): string {
   return JSON.stringify(conteneur, null, 2);
 }
 
-/** Whole file in, payload out: what the backup worker runs. */
-export async function dechiffrerTexteSauvegarde(texte: string, phrase: string, moteur?: MoteurChiffrement): Promise<unknown> {
+/** Whole file in (its text or its UTF-8 bytes), payload out: what the backup worker runs. */
+export async function dechiffrerTexteSauvegarde(fichier: string | Uint8Array, phrase: string, moteur?: MoteurChiffrement): Promise<unknown> {
+  const texte = typeof fichier === 'string' ? fichier : new TextDecoder('utf-8').decode(fichier);
   return dechiffrerSauvegarde(JSON.parse(texte), phrase, moteur);
 }
 

@@ -5,12 +5,12 @@ import { chiffrerBase64Sauvegarde, dechiffrerTexteSauvegarde } from './chiffreme
 
 export type DemandeChiffrement =
   | { operation: 'chiffrer'; payload: unknown; phrase: string }
-  | { operation: 'dechiffrer'; texte: string; phrase: string };
+  | { operation: 'dechiffrer'; fichier: string | Uint8Array; phrase: string };
 
 self.onmessage = async (evenement: MessageEvent<DemandeChiffrement>) => {
   const d = evenement.data;
   try {
-    const resultat = d.operation === 'chiffrer' ? await chiffrerBase64Sauvegarde(d.payload, d.phrase) : await dechiffrerTexteSauvegarde(d.texte, d.phrase);
+    const resultat = d.operation === 'chiffrer' ? await chiffrerBase64Sauvegarde(d.payload, d.phrase) : await dechiffrerTexteSauvegarde(d.fichier, d.phrase);
     self.postMessage({ ok: true, resultat });
   } catch (e) {
     self.postMessage({ ok: false, message: e instanceof Error ? e.message : String(e) });

@@ -44,7 +44,10 @@ export function chiffrerFichierSauvegarde(payload: unknown, phrase: string): Pro
   return executer({ operation: 'chiffrer', payload, phrase }, () => chiffrerBase64Sauvegarde(payload, phrase));
 }
 
-/** The payload of a backup file's text; throws on any refusal. */
-export function dechiffrerFichierSauvegarde(texte: string, phrase: string): Promise<unknown> {
-  return executer({ operation: 'dechiffrer', texte, phrase }, () => dechiffrerTexteSauvegarde(texte, phrase));
+/**
+ * The payload of a backup file (its text or its bytes, which the worker decodes:
+ * hundreds of megabytes for a large shop); throws on any refusal.
+ */
+export function dechiffrerFichierSauvegarde(fichier: string | Uint8Array, phrase: string): Promise<unknown> {
+  return executer({ operation: 'dechiffrer', fichier, phrase }, () => dechiffrerTexteSauvegarde(fichier, phrase));
 }

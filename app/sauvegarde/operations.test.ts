@@ -180,12 +180,13 @@ describe('backup export', () => {
     );
     expect(appels).toHaveLength(1);
     expect(appels[0].args).toMatchObject({ nomFichier: 'atl-sauvegarde-1760000000123.talven.json', ouvrirApres: false });
-    const texte = new TextDecoder().decode(Uint8Array.from(atob(String(appels[0].args?.contenuBase64)), (c) => c.charCodeAt(0)));
-    expect(JSON.parse(texte)).toMatchObject({ version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', iterations: 600000 });
+    const octets = Uint8Array.from(atob(String(appels[0].args?.contenuBase64)), (c) => c.charCodeAt(0));
+    expect(JSON.parse(new TextDecoder().decode(octets))).toMatchObject({ version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', iterations: 600000 });
     const tablesAvant = { rep: await listerFiches(REP), stock: await listerFiches(STOCK) };
     await enregistrerFiche(REP, { client: 'Ajoutée après' }, 'patron');
     vi.restoreAllMocks();
-    expect(await restaurerSauvegarde(texte, PHRASE, 'patron')).toMatchObject({ ok: true, message: 'Sauvegarde restaurée : 5 module(s), 3 fiche(s).' });
+    // The file's bytes, as the settings screen reads them.
+    expect(await restaurerSauvegarde(octets, PHRASE, 'patron')).toMatchObject({ ok: true, message: 'Sauvegarde restaurée : 5 module(s), 3 fiche(s).' });
     expect({ rep: await listerFiches(REP), stock: await listerFiches(STOCK) }).toEqual(tablesAvant);
     expect(await lireParametre('structure')).toEqual(profil);
   });

@@ -49,10 +49,10 @@ export interface ResultatRestaurationEcran {
 }
 
 /** Decrypts the chosen file and replaces the module tables and the profile, or changes nothing. */
-export async function restaurerSauvegarde(texteFichier: string, phrase: string, utilisateur: string): Promise<ResultatRestaurationEcran> {
+export async function restaurerSauvegarde(fichier: string | Uint8Array, phrase: string, utilisateur: string): Promise<ResultatRestaurationEcran> {
   if (!phraseAcceptable(phrase)) return { ok: false, message: MESSAGE_PHRASE_COURTE };
   try {
-    const payload = await dechiffrerFichierSauvegarde(texteFichier, phrase);
+    const payload = await dechiffrerFichierSauvegarde(fichier, phrase);
     const r = await restaurerDonnees(payload, utilisateur || 'proprietaire');
     return {
       ok: true,

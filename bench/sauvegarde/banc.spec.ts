@@ -6,7 +6,7 @@ import { loadavg } from 'node:os';
 
 import { expect, test, type Page } from '@playwright/test';
 
-import { AtelierBureau } from '../../e2e/desktop/atelier';
+import { AtelierBureau, presentTestId as present } from '../../e2e/desktop/atelier';
 import { installerProprietaire, ouvrirEcran } from '../../e2e/pages/atelier';
 import { MESURER, SEMER } from './scripts';
 
@@ -23,6 +23,21 @@ interface Mesure {
 const mo = (octets: number) => (octets / 1024 / 1024).toFixed(0) + ' Mo';
 const rapport = (ou: string, quoi: string, m: Mesure, memoire: string) =>
   console.log(`${ou} — ${quoi} of ${N} records: ${(m.ms / 1000).toFixed(1)} s, longest main-thread stall ${m.blocageMs.toFixed(0)} ms (goal ≤ 100), peak memory ${memoire} — « ${m.message.trim()} »`);
+
+async function mesurerDansPage(page: Page, attendu: string): Promise<Mesure> {
+  await page.evaluate(([s, a]) => void new Function(s).apply(null, [a]), [MESURER, attendu] as const);
+  const poignee = await page.waitForFunction(() => (window as unknown as { __mesureBanc: Mesure | null }).__mesureBanc, null, { timeout: 0, polling: 500 });
+  return (await poignee.jsonValue()) as Mesure;
+}
+
+async function mesurerDansFenetre(atelier: AtelierBureau, attendu: string): Promise<Mesure> {
+  await atelier.session.executer(MESURER, [attendu]);
+  for (;;) {
+    const mesure = await atelier.session.executer<Mesure | null>('return window.__mesureBanc;').catch(() => null);
+    if (mesure) return mesure;
+    await new Promise((r) => setTimeout(r, 1000));
+  }
+}
 
 function executerDansPage<T>(page: Page, script: string, args: unknown[]): Promise<T> {
   return page.evaluate(
@@ -42,14 +57,14 @@ test('Chromium', async ({ page }) => {
   await page.getByTestId('input-phrase-sauvegarde').fill(PHRASE);
   const [telechargement, exportation] = await Promise.all([
     page.waitForEvent('download', { timeout: 0 }),
-    executerDansPage<Mesure>(page, MESURER, ['créée']),
+    mesurerDansPage(page, 'créée'),
   ]);
   rapport('Chromium', 'backup export', exportation, 'JS heap ' + mo(exportation.tasMax));
   const chemin = await telechargement.path();
 
   await page.getByTestId('input-restaurer-sauvegarde').setInputFiles(chemin);
   await page.getByTestId('input-phrase-sauvegarde').fill(PHRASE);
-  const restauration = await executerDansPage<Mesure>(page, MESURER, ['restaurée']);
+  const restauration = await mesurerDansPage(page, 'restaurée');
   rapport('Chromium', 'restore', restauration, 'JS heap ' + mo(restauration.tasMax));
   expect(restauration.message).toContain(`${N} fiche(s)`);
 });
@@ -75,7 +90,6 @@ test('real window (WebKitGTK)', async () => {
   const atelier = await AtelierBureau.demarrer();
   try {
     await atelier.session.definirDelaiScripts(1_800_000);
-    const present = (id: string) => `document.querySelector('[data-testid="${id}"]') !== null`;
     await atelier.attendre(present('ecran-assistant'));
     await atelier.saisirTestId('champ-pin', '123456');
     await atelier.cliquerTestId('bouton-creer-proprietaire');
@@ -85,7 +99,7 @@ test('real window (WebKitGTK)', async () => {
     await atelier.cliquerTestId('bouton-parametres');
     await atelier.cliquerTestId('btn-exporter-sauvegarde');
     await atelier.saisirTestId('input-phrase-sauvegarde', PHRASE);
-    const exportation = await atelier.session.executerAsync<Mesure>(MESURER, ['créée']);
+    const exportation = await mesurerDansFenetre(atelier, 'créée');
     rapport('Real window', 'backup export', exportation, picMemoireProcessusWeb(atelier) + ' (seeding included)');
     const chemin = /Fichier enregistré dans : (.+)$/.exec(exportation.message.trim())?.[1] ?? '';
 
@@ -99,7 +113,7 @@ test('real window (WebKitGTK)', async () => {
     await atelier.saisirTestId('input-restaurer-sauvegarde', chemin);
     await atelier.attendre(present('modal-sauvegarde'));
     await atelier.saisirTestId('input-phrase-sauvegarde', PHRASE);
-    const restauration = await atelier.session.executerAsync<Mesure>(MESURER, ['restaurée']);
+    const restauration = await mesurerDansFenetre(atelier, 'restaurée');
     rapport('Real window', 'restore', restauration, picMemoireProcessusWeb(atelier));
     expect(restauration.message).toContain(`${N} fiche(s)`);
   } finally {

@@ -26,11 +26,14 @@ ouverture.onsuccess = () => {
 
 /**
  * Watches the page's thread (a 5 ms timer: its largest lateness is the longest
- * stall) and the message line, then clicks the dialog's submit button. Resolves
- * with the elapsed time once the message contains \`attendu\`.
+ * stall) and the message line, then clicks the dialog's submit button. Returns
+ * at once; window.__mesureBanc holds the measure once the message contains
+ * \`attendu\` (an operation can outlast one WebDriver request).
  */
 export const MESURER = `
-const [attendu, fini] = arguments;
+const [attendu] = arguments;
+window.__mesureBanc = null;
+const fini = (mesure) => { window.__mesureBanc = mesure; };
 let dernier = performance.now();
 let blocage = 0;
 const horloge = setInterval(() => {

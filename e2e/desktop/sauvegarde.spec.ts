@@ -4,25 +4,15 @@ import { expect, test } from '@playwright/test';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { AtelierBureau } from './atelier';
+import { atelierDuFichier, presentTestId as present } from './atelier';
 
-test.describe.configure({ mode: 'serial' });
+const fenetre = atelierDuFichier();
 
-let atelier: AtelierBureau;
-
-test.beforeAll(async () => {
-  atelier = await AtelierBureau.demarrer();
-});
-
-test.afterAll(async () => {
-  await atelier?.arreter();
-});
-
-const present = (testId: string) => `document.querySelector('[data-testid="${testId}"]') !== null`;
 const message = () =>
-  atelier.session.executer<string>(`return document.querySelector('[data-testid="message-parametres"] .talven-alert-texte')?.textContent ?? '';`);
+  fenetre().session.executer<string>(`return document.querySelector('[data-testid="message-parametres"] .talven-alert-texte')?.textContent ?? '';`);
 
 test('the backup is saved under Documents as atl-sauvegarde-<ms>.talven.json and restores in the window', async () => {
+  const atelier = fenetre();
   await atelier.attendre(present('ecran-assistant'));
   await atelier.saisirTestId('champ-pin', '481357');
   await atelier.cliquerTestId('bouton-creer-proprietaire');

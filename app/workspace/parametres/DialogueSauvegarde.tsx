@@ -4,7 +4,8 @@ import type { ProfilOrganisation } from '../../records';
 import { MESSAGE_ECHEC_SAUVEGARDE, MESSAGE_PHRASE_COURTE, exporterSauvegarde, phraseAcceptable, restaurerSauvegarde } from '../../sauvegarde';
 import { Dialogue, useActionOccupee, useFermerDialogueSurRetour } from '../../ui';
 
-export type DemandeSauvegarde = { mode: 'export' } | { mode: 'import'; fichierTexte: string };
+/** For a restore, the chosen file's bytes: decoded in the worker, not on the page's thread. */
+export type DemandeSauvegarde = { mode: 'export' } | { mode: 'import'; fichier: Uint8Array };
 
 /**
  * Export or restore of an encrypted backup. The pass-phrase lives only in this
@@ -43,7 +44,7 @@ export function DialogueSauvegarde(p: {
           setErreur((err instanceof Error && err.message) || MESSAGE_ECHEC_SAUVEGARDE);
         }
       } else {
-        const r = await restaurerSauvegarde(demande.fichierTexte, phrase, p.utilisateur);
+        const r = await restaurerSauvegarde(demande.fichier, phrase, p.utilisateur);
         if (r.ok) await p.onRestauree(r.message, r.profil);
         else setErreur(r.message);
       }

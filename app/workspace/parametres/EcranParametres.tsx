@@ -2,7 +2,7 @@ import { useState, type ChangeEvent } from 'react';
 
 import type { Compte } from '../../access';
 import { PAYS, appliquerPays, effacerExemples, genererExemples, libellePays, type ProfilOrganisation } from '../../records';
-import { CarteMessage, Icone, lireTexteFichier, useActionOccupee } from '../../ui';
+import { CarteMessage, Icone, lireOctetsFichier, useActionOccupee } from '../../ui';
 import type { ReglagesFormulaire } from '../theme';
 import { AffichageFormulaires } from './AffichageFormulaires';
 import { DialogueSauvegarde, type DemandeSauvegarde } from './DialogueSauvegarde';
@@ -33,7 +33,7 @@ export function EcranParametres(p: PropsParametres) {
     e.target.value = '';
     if (!fichier) return;
     try {
-      setSauvegarde({ mode: 'import', fichierTexte: await lireTexteFichier(fichier) });
+      setSauvegarde({ mode: 'import', fichier: await lireOctetsFichier(fichier) });
     } catch {
       setMessage('Phrase secrète incorrecte ou fichier de sauvegarde invalide.');
     }
