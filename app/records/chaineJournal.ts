@@ -47,14 +47,16 @@ interface Maillon {
 export class VerificateurChaine {
   private readonly maillons: Maillon[] = [];
 
-  ajouter(lot: readonly EntreeJournal[]): void {
-    for (const e of lot) {
+  /** `empreintes`, when given, are the lot's digests already computed elsewhere (natively). */
+  ajouter(lot: readonly EntreeJournal[], empreintes?: readonly string[]): void {
+    for (let i = 0; i < lot.length; i++) {
+      const e = lot[i];
       this.maillons.push({
         id: String(e.id),
         horodatage: typeof e.horodatage === 'string' ? e.horodatage : null,
         hashPrecedent: e.hash_precedent,
         hashCourant: e.hash_courant,
-        empreinteJuste: empreinteSha256(texteChaine(e)) === e.hash_courant,
+        empreinteJuste: (empreintes?.[i] ?? empreinteSha256(texteChaine(e))) === e.hash_courant,
       });
     }
   }
