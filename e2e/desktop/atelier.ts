@@ -3,7 +3,7 @@
 // USERPROFILE, and a recording `xdg-open` first on PATH so that every hand-off
 // to the desktop's default handler can be checked.
 import { type ChildProcess } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -22,7 +22,8 @@ export class AtelierBureau {
   private constructor(
     readonly dossier: string,
     private readonly xvfb: ChildProcess,
-    private readonly pilote: PiloteWebKit,
+    private pilote: PiloteWebKit,
+    private readonly env: NodeJS.ProcessEnv,
   ) {}
 
   get localAppData(): string {
@@ -63,7 +64,7 @@ export class AtelierBureau {
     let pilote: PiloteWebKit | undefined;
     try {
       pilote = await PiloteWebKit.demarrer(env);
-      const atelier = new AtelierBureau(dossier, xvfb, pilote);
+      const atelier = new AtelierBureau(dossier, xvfb, pilote, env);
       await atelier.ouvrir();
       return atelier;
     } catch (e) {
@@ -84,6 +85,27 @@ export class AtelierBureau {
   /** Closes the window (the process ends) and starts the application again on the same data. */
   async redemarrer(): Promise<void> {
     await this.session.fermer();
+    await this.ouvrir();
+  }
+
+  /**
+   * A crash: SIGKILL to the application and every WebKit process under it, with
+   * no chance to flush anything; then a fresh driver and the application again
+   * on the same data.
+   */
+  async tuerEtRelancer(): Promise<void> {
+    const racine = this.pilote.pid;
+    if (racine !== undefined) {
+      for (const pid of descendants(racine)) {
+        try {
+          process.kill(pid, 'SIGKILL');
+        } catch {
+          // already gone
+        }
+      }
+    }
+    await this.pilote.arreter();
+    this.pilote = await PiloteWebKit.demarrer(this.env);
     await this.ouvrir();
   }
 
@@ -144,4 +166,29 @@ export class AtelierBureau {
     await arreterProcessus(this.xvfb);
     rmSync(this.dossier, { recursive: true, force: true });
   }
+}
+
+/** Every process below `racine`, read from /proc, deepest last. */
+function descendants(racine: number): number[] {
+  const parents = new Map<number, number>();
+  for (const nom of readdirSync('/proc')) {
+    if (!/^\d+$/.test(nom)) continue;
+    try {
+      // "pid (comm) state ppid …": the command may hold spaces, so read after its closing parenthesis.
+      const stat = readFileSync(`/proc/${nom}/stat`, 'utf8');
+      parents.set(Number(nom), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // ended while listing
+    }
+  }
+  const resultat: number[] = [];
+  const aVoir = [racine];
+  while (aVoir.length) {
+    const p = aVoir.shift()!;
+    for (const [enfant, parent] of parents) if (parent === p) {
+      resultat.push(enfant);
+      aVoir.push(enfant);
+    }
+  }
+  return resultat;
 }
