@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 
 import type { Compte, Invitation } from '../../access';
 import { EcranEquipe } from '../../access/ecrans';
+import { EcranFormation } from '../../training/ecrans';
 import { MODULES, genererExemples, moduleParId, type ProfilOrganisation } from '../../records';
 import { EcranAide, EcranAPropos } from '../aide';
 import { EcranJournal } from '../journal';
@@ -66,10 +67,15 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
       onDonneesModifiees={() => void coquille.recompter()}
     />
   ),
-  formation: () => (
-    <section data-testid="ecran-formation">
-      <h1>Formation hors ligne</h1>
-    </section>
+  formation: ({ coquille, compte }) => (
+    <EcranFormation
+      modules={MODULES}
+      apprenant={compte.nom_complet}
+      onDemarrerPratique={(id) => {
+        coquille.setModeFormation(true);
+        coquille.nav.ouvrirModule(id);
+      }}
+    />
   ),
   aide: ({ coquille }) => (
     <EcranAide modules={MODULES} onOuvrirModule={coquille.nav.ouvrirModule} onOuvrirFormation={() => coquille.nav.ouvrirEcran('formation')} />
