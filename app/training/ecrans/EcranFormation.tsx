@@ -96,7 +96,12 @@ export function EcranFormation(p: {
           reponses={quiz.reponses}
           occupe={notation.occupe}
           onRepondre={(i, o) =>
-            setQuiz((q) => (q ? { ...q, reponses: Object.assign([...q.reponses], { [i]: o }) } : q))
+            setQuiz((q) => {
+              if (!q) return q;
+              const reponses = [...q.reponses];
+              reponses[i] = o;
+              return { ...q, reponses };
+            })
           }
           onAnnuler={() => setQuiz(null)}
           onCorriger={() => void corriger()}
