@@ -14,3 +14,4 @@ export * from './messages';
 export * from './partage';
 export * from './pdf';
 export * from './impression';
+export type { ActionVisionneuse, ProprietesVisionneuseA4 } from './visionneuse/proprietes';

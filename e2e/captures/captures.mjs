@@ -56,6 +56,24 @@ async function capturer(largeur, theme) {
   await ouvrir('nav-module1');
   await page.waitForTimeout(500);
   await photo('07-module');
+  // The A4 viewer: the list, then one record.
+  if (telephone) await page.getByTestId('btn-outils-mobile').click();
+  await page.getByTestId('apercu-module1').click();
+  await page.getByTestId('apercu-feuille-a4').waitFor();
+  await photo('07a-apercu-liste', false);
+  await page.getByTestId('doc-zoom-page').click();
+  await photo('07b-apercu-liste-page', false);
+  await page.getByTestId('fermer-apercu').click();
+  if (telephone) {
+    await page.getByRole('button', { name: /^Actions pour / }).first().click();
+    await page.getByTestId('action-pdf-ligne-module1').click();
+  } else {
+    await page.getByRole('button', { name: 'Ouvrir', exact: true }).first().click();
+    await page.getByTestId('apercu-fiche-module1').click();
+  }
+  await page.getByTestId('apercu-feuille-a4').waitFor();
+  await photo('07c-apercu-fiche', false);
+  await page.getByTestId('fermer-apercu').click();
   await ouvrir('nav-equipe');
   await page.getByTestId('collab-nom').fill('Awa Mabiala');
   await page.getByTestId('collab-id').fill('awa');

@@ -75,10 +75,26 @@ test.describe('phone layout at 360 px', () => {
     await page.getByRole('button', { name: /^Actions pour REP-/ }).first().click();
     const feuille = page.getByTestId('menu-actions-ligne-module1');
     await expect(feuille).toBeVisible();
-    await expect(feuille.getByRole('button')).toHaveText(['Retour', 'Fermer', 'Ouvrir la fiche détaillée', "Modifier l'enregistrement", 'Imprimer A4', 'Supprimer']);
+    await expect(feuille.getByRole('button')).toHaveText(['Retour', 'Fermer', 'Ouvrir la fiche détaillée', "Modifier l'enregistrement", 'Consulter / PDF A4 interne', 'Imprimer A4', 'Supprimer']);
+
+    // The record viewer fills the phone's screen and leaves the list as it was on closing.
+    await page.getByTestId('action-pdf-ligne-module1').click();
+    const vue = page.getByTestId('visualiseur-a4-interne');
+    await expect(vue).toHaveAttribute('aria-label', 'Visualiseur PDF A4 : Fiche réparation');
+    expect(await vue.boundingBox()).toEqual({ x: 0, y: 0, width: 360, height: 740 });
+    await page.getByTestId('fermer-apercu').click();
+    await expect(vue).toBeHidden();
+    await expect(m.liste).toBeVisible();
+
+    await page.getByRole('button', { name: /^Actions pour REP-/ }).first().click();
     await page.getByTestId('action-ouvrir-module1').click();
     await expect(m.fiche).toBeVisible();
     await expect(page.getByTestId('barre-contextuelle-module')).toContainText('Fiche · Fiche réparation');
+    await expect(page.getByTestId('pdf-module1')).toHaveText('PDF interne');
+    await page.getByTestId('pdf-module1').click();
+    await expect(vue).toBeVisible();
+    await page.keyboard.press('Escape');
+    await expect(m.fiche).toBeVisible();
     await page.getByTestId('btn-fermer-vue-module').click();
     await expect(m.liste).toBeVisible();
 

@@ -1,10 +1,10 @@
 // The in-application A4 preview: a full dialog over the module screen that
 // pages, zooms and hands print, save and share back to the caller.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { enregistrerFichier, type ResultatEnregistrement } from '../../host';
+import { enregistrerFichier } from '../../host';
 import { useDispositionTelephone, useFermerSurRetour } from '../../ui';
 import { TYPE_MIME_PDF } from '..';
-import type { ModeleDocument, Orientation, TypeDocument } from '..';
+import type { ActionVisionneuse, Orientation, ProprietesVisionneuseA4 } from '..';
 import {
   STATUT_PARTAGE_IMPOSSIBLE,
   STATUT_PREPARATION_PARTAGE,
@@ -21,26 +21,6 @@ import {
 } from '../visionneuse/pages';
 import { FeuilleA4 } from './FeuilleA4';
 import './visionneuse.css';
-
-type Action = () => unknown;
-
-export interface ProprietesVisionneuseA4 {
-  /** Title, reference, date, structure, rows, styles, density and orientation. */
-  modele: ModeleDocument;
-  typeDocument: TypeDocument;
-  genererPdfBase64: (modele: ModeleDocument) => Promise<string>;
-  nomFichierPdf: string;
-  onChangerOrientation: (orientation: Orientation) => void;
-  onImprimer: Action;
-  onTelechargerPdf: Action;
-  onOuvrirExterne: Action;
-  /** Only for a single record: the WhatsApp recap replaces the PDF share. */
-  onPartager?: Action;
-  onFermer: () => void;
-  statutOperation?: string;
-  /** The host's file save; replaced in tests. */
-  enregistrer?: (nom: string, typeMime: string, base64: string) => Promise<ResultatEnregistrement>;
-}
 
 /** The stage's inner size, re-read when the window or the stage itself changes. */
 function useTailleScene() {
@@ -117,7 +97,7 @@ export function VisionneuseA4(p: ProprietesVisionneuseA4) {
     setMode('manuel');
   };
 
-  const avecStatut = async (texte: string, action: Action) => {
+  const avecStatut = async (texte: string, action: ActionVisionneuse) => {
     setStatut(texte);
     try {
       await action();

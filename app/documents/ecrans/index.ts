@@ -1,2 +1,2 @@
 // Documents: the screens face, mounted by the workspace.
-export { VisionneuseA4, type ProprietesVisionneuseA4 } from './VisionneuseA4';
+export { VisionneuseA4 } from './VisionneuseA4';

@@ -7,6 +7,7 @@ import { PROFIL_PAR_DEFAUT, enregistrerFiche, fermerBase, moduleParId, ouvrirBas
 import { lireContexte } from './contexte';
 import type { ChangementExterne, ReponseMutationExterne } from '../../lan';
 import { montageParTest } from '../../ui/test-outils';
+import { VisionneuseA4 } from '../../documents/ecrans';
 import { EcranModule, type ProprietesEcranModule } from './EcranModule';
 import { MODULE_ESSAI } from './formulaire/essai.fixture';
 
@@ -22,7 +23,7 @@ const fiche = (id: string, valeurs: Record<string, unknown>): FicheModule => ({
 async function monter(p: Partial<ProprietesEcranModule>) {
   const props: ProprietesEcranModule = {
     config: moduleParId('module1'), utilisateur: 'collab', role: droitsDuRole('gestionnaire'), devise: 'FCFA',
-    structure: { ...PROFIL_PAR_DEFAUT }, modeFormation: false, ...p,
+    structure: { ...PROFIL_PAR_DEFAUT }, modeFormation: false, Visionneuse: VisionneuseA4, ...p,
   };
   await act(async () => dom.racine.render(<EcranModule {...props} />));
   await act(async () => new Promise((r) => setTimeout(r, 0)));
@@ -266,5 +267,31 @@ describe('owner mode follows the store', () => {
     await act(async () => void (await supprimerFiches('reparations_atelier', [ecrite.id], 'autre')));
     await jusqua(() => !texte().includes('REP-EXT-1'));
     expect(texte()).toContain('Aucun élément enregistré');
+  });
+
+  it('the A4 viewer opens over the detail and Escape or "Fermer" close only the viewer; on phones "PDF interne" opens it', async () => {
+    await monterSansFiltre();
+    await act(async () => void (await enregistrerFiche('reparations_atelier', { numero_fiche: 'REP-VUE-1', nom_client: 'Apercu' }, 'autre')));
+    await jusqua(() => texte().includes('REP-VUE-1'));
+    await cliquer(bouton('Ouvrir'));
+    expect(par('fiche-module1')).toBeTruthy();
+
+    await cliquer(par('apercu-fiche-module1'));
+    expect(par('visualiseur-a4-interne')?.getAttribute('aria-label')).toBe('Visualiseur PDF A4 : Fiche réparation');
+    await act(async () => void window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })));
+    expect(par('visualiseur-a4-interne')).toBeNull();
+    expect(par('fiche-module1')).toBeTruthy();
+
+    await cliquer(par('apercu-fiche-module1'));
+    await cliquer(par('fermer-apercu'));
+    expect(par('visualiseur-a4-interne')).toBeNull();
+    expect(par('fiche-module1')).toBeTruthy();
+
+    window.innerWidth = 360;
+    await act(async () => void window.dispatchEvent(new Event('resize')));
+    expect(par('pdf-module1')?.textContent).toBe('PDF interne');
+    await cliquer(par('pdf-module1'));
+    expect(par('visualiseur-a4-interne')).toBeTruthy();
+    window.innerWidth = 1024;
   });
 });

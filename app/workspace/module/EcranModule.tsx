@@ -1,10 +1,12 @@
 // The working screen of one module: list, record form and record detail.
-import { startTransition, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
+import { startTransition, type ComponentType, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import type { DescripteurModule, EcrivainFiches, FicheModule, Filtrage, ProfilOrganisation, SensTri, ValeursFiche } from '../../records';
 import { FILTRE_TOUS, ecrivainLocal, fichesPourIndicateurs, filtrerDepuis, libelleFiche, trierFiches } from '../../records';
 import type { Droits } from '../../access';
+import type { ProprietesVisionneuseA4 } from '../../documents';
 import { ecrivainCollaborateur, type OnMutationExterne } from '../../lan';
 import { CarteMessage, useDispositionTelephone, useRetourEcran } from '../../ui';
+import { ApercuModule, type DemandeApercu } from './ApercuModule';
 import { BarreContextuelle } from './BarreContextuelle';
 import { ecrireContexte, lireContexte } from './contexte';
 import { useFichesModule, type TablesExternes } from './donnees';
@@ -40,6 +42,8 @@ export interface ProprietesEcranModule {
   onVueChange?: (vue: VueModule) => void;
   onEntrainerFormulaire?: (moduleId: string) => void;
   onDonneesModifiees?: () => void;
+  /** The A4 viewer, handed down by the shell that owns the documents' screens. */
+  Visionneuse: ComponentType<ProprietesVisionneuseA4>;
 }
 
 /** Entering another module or switching training mode starts from a clean screen. */
@@ -77,6 +81,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const [quitterOuvert, setQuitterOuvert] = useState(false);
   const [feuille, setFeuille] = useState<FicheModule | null>(null);
   const [tiroir, setTiroir] = useState(false);
+  const [apercu, setApercu] = useState<DemandeApercu | null>(null);
   const form = useEtatFormulaire(config, modeFormation);
 
   const { ecrivain: ecrivainDonne, onMutationExterne, utilisateur } = props;
@@ -137,6 +142,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
     demandeListe.current = props.demandeListe;
     setFeuille(null);
     setSuppression(null);
+    setApercu(null);
     afficherListe();
   }, [props.demandeListe]);
 
@@ -297,6 +303,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
             onExporter={() => void outils.exporter(filtrees)}
             onOrientationListe={(o) => outils.changerOrientation('liste', o)}
             onAlignement={alignement.basculer}
+            onApercu={() => setApercu({ type: 'liste' })}
             onFicheVierge={() => void documents.ficheVierge()}
             tiroir={tiroir}
             onTiroir={setTiroir}
@@ -374,6 +381,8 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           orientation={outils.orientations.fiche}
           onOrientation={(o) => outils.changerOrientation('fiche', o)}
           occupe={documents.occupe}
+          telephone={telephone}
+          onApercu={() => setApercu({ type: 'fiche', fiche: detail })}
           onImprimer={() => void documents.imprimerFiche(detail)}
           onExporterPdf={() => void documents.exporterFiche(detail)}
         />
@@ -386,12 +395,29 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           peutSupprimer={role.peutSupprimer}
           onOuvrir={() => ouvrirDetail(feuille)}
           onModifier={() => ouvrirEdition(feuille)}
+          onApercu={() => {
+            setFeuille(null);
+            setApercu({ type: 'fiche', fiche: feuille });
+          }}
           onImprimer={() => {
             setFeuille(null);
             void documents.imprimerFiche(feuille);
           }}
           onSupprimer={() => demanderSuppression([feuille.id], libelleFiche(config, feuille))}
           onFermer={() => setFeuille(null)}
+        />
+      )}
+      {apercu && (
+        <ApercuModule
+          Visionneuse={props.Visionneuse}
+          demande={apercu}
+          config={config}
+          filtrees={filtrees}
+          fiches={fiches}
+          documents={documents}
+          outils={outils}
+          message={message}
+          onFermer={() => setApercu(null)}
         />
       )}
       {suppression && (

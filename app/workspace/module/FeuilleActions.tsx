@@ -1,11 +1,12 @@
 // Phone row action sheet.
-export function FeuilleActions({ moduleId, libelle, peutEcrire, peutSupprimer, onOuvrir, onModifier, onImprimer, onSupprimer, onFermer }: {
+export function FeuilleActions({ moduleId, libelle, peutEcrire, peutSupprimer, onOuvrir, onModifier, onApercu, onImprimer, onSupprimer, onFermer }: {
   moduleId: string;
   libelle: string;
   peutEcrire: boolean;
   peutSupprimer: boolean;
   onOuvrir: () => void;
   onModifier: () => void;
+  onApercu: () => void;
   onImprimer: () => void;
   onSupprimer: () => void;
   onFermer: () => void;
@@ -37,6 +38,9 @@ export function FeuilleActions({ moduleId, libelle, peutEcrire, peutSupprimer, o
             Modifier l'enregistrement
           </button>
         )}
+        <button type="button" className="talven-feuille-item" data-testid={'action-pdf-ligne-' + moduleId} onClick={onApercu}>
+          Consulter / PDF A4 interne
+        </button>
         <button type="button" className="talven-feuille-item" onClick={onImprimer}>
           Imprimer A4
         </button>

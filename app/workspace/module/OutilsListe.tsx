@@ -1,4 +1,5 @@
-// The list's tools: CSV import and export, list orientation, alignment mode.
+// The list's tools: CSV import and export, list orientation, alignment mode,
+// the A4 preview and the blank sheet.
 // On phones they sit in a drawer; every button closes it before acting.
 import type { ReactNode } from 'react';
 import type { DescripteurModule } from '../../records';
@@ -18,6 +19,7 @@ export interface ProprietesOutilsListe {
   onExporter: () => void;
   onOrientationListe: (o: Orientation) => void;
   onAlignement: () => void;
+  onApercu: () => void;
   onFicheVierge: () => void;
   /** Kept by the screen: the back action closes the drawer first. */
   tiroir: boolean;
@@ -77,6 +79,9 @@ export function OutilsListe(p: ProprietesOutilsListe) {
         onClick={agir(p.onAlignement)}
       >
         {'Alignement' + (p.nbAlignement > 0 ? ' (' + p.nbAlignement + ')' : '')}
+      </button>
+      <button type="button" className="talven-btn" data-testid={'apercu-' + id} disabled={p.listeVide} onClick={agir(p.onApercu)}>
+        Aperçu
       </button>
       <button type="button" className="talven-btn" data-testid={'fiche-vierge-' + id} disabled={p.occupe} onClick={agir(p.onFicheVierge)}>
         Fiche vierge

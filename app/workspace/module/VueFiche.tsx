@@ -8,7 +8,7 @@ import { ValeurChamp } from './Cellule';
 import { SelecteurOrientation } from './SelecteurOrientation';
 
 export function VueFiche({
-  module, fiche, devise, peutEcrire, peutSupprimer, onSupprimer, onModifier, onWhatsApp, orientation, onOrientation, occupe, onImprimer, onExporterPdf,
+  module, fiche, devise, peutEcrire, peutSupprimer, onSupprimer, onModifier, onWhatsApp, orientation, onOrientation, occupe, onApercu, onImprimer, onExporterPdf, telephone,
 }: {
   module: DescripteurModule;
   fiche: FicheModule;
@@ -21,8 +21,11 @@ export function VueFiche({
   orientation: Orientation;
   onOrientation: (o: Orientation) => void;
   occupe: boolean;
+  onApercu: () => void;
   onImprimer: () => void;
   onExporterPdf: () => void;
+  /** On phones the primary button opens the viewer instead of exporting. */
+  telephone: boolean;
 }) {
   const premiere = String(fiche[module.colonnes[0]] ?? '').trim();
   const statut = champStatut(module);
@@ -65,11 +68,14 @@ export function VueFiche({
           WhatsApp
         </button>
         <SelecteurOrientation valeur={orientation} type="fiche" compact prefixe="orientation-fiche" onChange={onOrientation} />
+        <button type="button" className="talven-btn" data-testid={'apercu-fiche-' + module.id} onClick={onApercu}>
+          Aperçu
+        </button>
         <button type="button" className="talven-btn" data-testid={'imprimer-' + module.id} disabled={occupe} onClick={onImprimer}>
           Imprimer
         </button>
-        <button type="button" className="talven-btn talven-btn-primaire" data-testid={'pdf-' + module.id} disabled={occupe} onClick={onExporterPdf}>
-          Exporter PDF
+        <button type="button" className="talven-btn talven-btn-primaire" data-testid={'pdf-' + module.id} disabled={occupe} onClick={telephone ? onApercu : onExporterPdf}>
+          {telephone ? 'PDF interne' : 'Exporter PDF'}
         </button>
       </div>
     </section>

@@ -12,6 +12,8 @@ import {
   nomFichierDocument,
   titreDocumentFiche,
   titreDocumentSelection,
+  type ModeleDocument,
+  type Orientation,
   type PreferencesOrientation,
   type PreferencesTableau,
 } from '../../documents';
@@ -29,42 +31,40 @@ export function useActionsDocuments(p: {
   const { occupe, executer } = useActionOccupee();
   const contexte = () => ({ module: p.config, profil: p.structure, tableau: p.tableau });
 
-  const exporterFiche = (fiche: FicheModule) =>
+  // The model is built inside the busy action: a model that cannot be built
+  // is reported like the action it was for.
+  const exporterModele = (construire: () => ModeleDocument, ouvrirApres = false) =>
     executer(async () => {
-      const o = p.orientations.fiche;
       try {
-        const modele = construireDocumentFiche(contexte(), fiche, titreDocumentFiche(p.config), o);
-        const r = await exporterPdf(modele, nomFichierDocument(p.config.id, o));
-        p.setMessage(messageAction('export', r, o));
+        const modele = construire();
+        const r = await exporterPdf(modele, nomFichierDocument(p.config.id, modele.orientation), ouvrirApres);
+        p.setMessage(messageAction('export', r, modele.orientation));
       } catch (e) {
         p.setMessage(messageErreurAction('export', e));
       }
     });
 
   // No await before the print call: the dialog must open within the click.
-  const imprimerFiche = (fiche: FicheModule) =>
+  const imprimerModele = (construire: () => ModeleDocument) =>
     executer(async () => {
-      const o = p.orientations.fiche;
       try {
-        const modele = construireDocumentFiche(contexte(), fiche, titreDocumentFiche(p.config), o);
+        const modele = construire();
         const r = await imprimerDocument(modele);
-        p.setMessage(messageAction('impression', r, o));
+        p.setMessage(messageAction('impression', r, modele.orientation));
       } catch (e) {
         p.setMessage(messageErreurAction('impression', e));
       }
     });
 
+  const modeleFiche = (fiche: FicheModule, o: Orientation = p.orientations.fiche) =>
+    construireDocumentFiche(contexte(), fiche, titreDocumentFiche(p.config), o);
+  const modeleListe = (fiches: readonly FicheModule[], titre: string, o: Orientation = p.orientations.liste) =>
+    construireDocumentListe(contexte(), fiches, titre, o);
+
+  const exporterFiche = (fiche: FicheModule) => exporterModele(() => modeleFiche(fiche));
+  const imprimerFiche = (fiche: FicheModule) => imprimerModele(() => modeleFiche(fiche));
   const exporterSelection = (fiches: readonly FicheModule[]) =>
-    executer(async () => {
-      const o = p.orientations.liste;
-      try {
-        const modele = construireDocumentListe(contexte(), fiches, titreDocumentSelection(p.config), o);
-        const r = await exporterPdf(modele, nomFichierDocument(p.config.id, o));
-        p.setMessage(messageAction('export', r, o));
-      } catch (e) {
-        p.setMessage(messageErreurAction('export', e));
-      }
-    });
+    exporterModele(() => modeleListe(fiches, titreDocumentSelection(p.config)));
 
   const ficheVierge = () =>
     executer(async () => {
@@ -78,5 +78,5 @@ export function useActionsDocuments(p: {
       }
     });
 
-  return { occupe, exporterFiche, imprimerFiche, exporterSelection, ficheVierge };
+  return { occupe, exporterFiche, imprimerFiche, exporterSelection, ficheVierge, exporterModele, imprimerModele, modeleFiche, modeleListe };
 }

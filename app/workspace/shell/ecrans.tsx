@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 
 import type { Compte, Invitation } from '../../access';
 import { EcranEquipe } from '../../access/ecrans';
+import { VisionneuseA4 } from '../../documents/ecrans';
 import { EcranFormation } from '../../training/ecrans';
 import { MODULES, genererExemples, moduleParId, type ProfilOrganisation } from '../../records';
 import { EcranAide, EcranAPropos } from '../aide';
@@ -65,6 +66,7 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
         coquille.nav.rendreModuleCourant(id);
       }}
       onDonneesModifiees={() => void coquille.recompter()}
+      Visionneuse={VisionneuseA4}
     />
   ),
   formation: ({ coquille, compte }) => (

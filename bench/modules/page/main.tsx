@@ -3,6 +3,7 @@
 import { createRoot } from 'react-dom/client';
 import { droitsDuRole } from '../../../app/access';
 import { NOM_BASE, PROFIL_PAR_DEFAUT, listerFiches, moduleParId, ouvrirBase } from '../../../app/records';
+import { VisionneuseA4 } from '../../../app/documents/ecrans';
 import { EcranModule } from '../../../app/workspace/module';
 import { genererFiches } from './generer';
 import './page.css';
@@ -68,6 +69,7 @@ void semer().then((seme) => {
         devise="FCFA"
         structure={{ ...PROFIL_PAR_DEFAUT }}
         modeFormation={false}
+        Visionneuse={VisionneuseA4}
       />
     </main>,
   );
