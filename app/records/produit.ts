@@ -15,8 +15,8 @@ export const DESCRIPTION_PRODUIT =
 /** WhatsApp's public click-to-chat address; the host opens nothing else. */
 export const ADRESSE_WHATSAPP = 'https://wa.me/';
 
-// Publisher block of the about and help screens. Placeholders of our own until
-// the publisher supplies its real details.
+// Publisher block of the about and help screens and of the training titles.
+// Placeholders of our own until the publisher supplies its real details.
 export const EDITEUR = {
   marque: 'TALVEN',
   /** Short code of this product inside the publisher's certificate references. */
