@@ -6,7 +6,7 @@ BUILD_DIR ?= build
 APT_PACKAGES := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
   webkit2gtk-driver libbrotli-dev brotli nlohmann-json3-dev libgtest-dev googletest \
   xvfb xauth chromium clang libclang-rt-14-dev clang-format fonts-dejavu-core dbus-x11 \
-  libsimdjson-dev qpdf poppler-utils
+  libsimdjson-dev qpdf poppler-utils lld
 
 .PHONY: deps build page host run test test-host test-page test-e2e lint-host clean
 
@@ -29,7 +29,15 @@ node_modules/.package-lock.json: package.json package-lock.json
 	npm ci --no-audit --no-fund
 	@touch $@
 
-deps: .deps/apt.stamp node_modules/.package-lock.json
+# PBKDF2 for pages without WebCrypto, compiled from our own C source; bulk
+# memory turns the compiler's copies into instructions, so no libc is needed.
+PBKDF2_WASM := app/records/pbkdf2/pbkdf2.wasm
+$(PBKDF2_WASM): app/records/pbkdf2/pbkdf2.c .deps/apt.stamp
+	clang --target=wasm32 -O3 -mbulk-memory -nostdlib -Wl,--no-entry \
+	  -Wl,--export=adresse_tampon -Wl,--export=preparer -Wl,--export=commencer_bloc \
+	  -Wl,--export=iterer -Wl,--export=finir_bloc -Wl,--export=oublier -o $@ $<
+
+deps: .deps/apt.stamp node_modules/.package-lock.json $(PBKDF2_WASM)
 
 page: deps
 	npm run build

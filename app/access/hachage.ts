@@ -72,7 +72,7 @@ export async function deriverEmpreinteSansWebCrypto(
       // A worker that cannot start (old browser, blocked script) must not block a login.
     }
   }
-  return octetsVersHex(pbkdf2Sha256Repli(secret, sel, iterations, OCTETS_EMPREINTE));
+  return octetsVersHex(await pbkdf2Sha256Repli(secret, sel, iterations, OCTETS_EMPREINTE));
 }
 
 /** PBKDF2-HMAC-SHA-256 of the secret exactly as typed (UTF-8), salt decoded from hex; 64 hex digits. */

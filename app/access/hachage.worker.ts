@@ -8,10 +8,10 @@ export interface DemandeDerivation {
   octets: number;
 }
 
-self.onmessage = (evenement: MessageEvent<DemandeDerivation>) => {
+self.onmessage = async (evenement: MessageEvent<DemandeDerivation>) => {
   const { secret, sel, iterations, octets } = evenement.data;
   try {
-    self.postMessage({ octets: pbkdf2Sha256Repli(secret, sel, iterations, octets) });
+    self.postMessage({ octets: await pbkdf2Sha256Repli(secret, sel, iterations, octets) });
   } catch (e) {
     self.postMessage({ erreur: String(e) });
   }

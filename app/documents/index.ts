@@ -9,6 +9,7 @@ export * from './mesures';
 export * from './modele';
 export * from './vierge';
 export * from './nommage';
+export * from './titre';
 export * from './messages';
 export * from './partage';
 export * from './pdf';

@@ -5,6 +5,7 @@ export function Dialogue({
   titre,
   libelle,
   testId,
+  classe,
   onFermer,
   children,
   actions,
@@ -12,6 +13,8 @@ export function Dialogue({
   titre: string;
   libelle?: string;
   testId?: string;
+  /** Extra class on the box, e.g. for a wider dialog. */
+  classe?: string;
   onFermer: () => void;
   children?: ReactNode;
   actions?: ReactNode;
@@ -35,7 +38,7 @@ export function Dialogue({
     <div className="talven-voile" onClick={onFermer}>
       <div
         ref={boite}
-        className="talven-dialogue"
+        className={'talven-dialogue' + (classe ? ' ' + classe : '')}
         role="dialog"
         aria-modal="true"
         aria-label={libelle ?? titre}

@@ -74,13 +74,13 @@ async function dureeVerification(entrees: number) {
   const essais: number[] = [];
   const lectures: number[] = [];
   let resultat = await verifierJournal();
-  for (let i = 0; i < 3; i++) {
+  for (let i = 0; i < 6; i++) {
     let t0 = performance.now();
     resultat = await verifierJournal();
     essais.push(performance.now() - t0);
-    // The read alone, to tell storage time from hashing time.
+    // A raw read of the same entries by primary key: the floor the check is held against.
     t0 = performance.now();
-    await table<EntreeJournal>('journal').orderBy('horodatage').toArray();
+    await table<EntreeJournal>('journal').toArray();
     lectures.push(performance.now() - t0);
   }
   fermerBase();

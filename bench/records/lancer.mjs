@@ -30,8 +30,7 @@ try {
   }
   if (lancer('verification')) {
     const verif = await page.evaluate(() => window.dureeVerification(100_000));
-    console.log(`verifierJournal over 100,000 entries: ${verif.ms.toFixed(0)} ms (goal ≤ 1000), of which reading ${verif.lectureMs.toFixed(0)} ms; result ${JSON.stringify(verif.resultat)}`);
-
+    console.log(`verifierJournal over 100,000 entries: ${verif.ms.toFixed(0)} ms (goal ≤ 1000); raw primary-key read ${verif.lectureMs.toFixed(0)} ms, ratio ${(verif.ms / verif.lectureMs).toFixed(2)} (goal ≤ 1.3); result ${JSON.stringify(verif.resultat)}`);
   }
   if (lancer('pbkdf2')) {
     const pb = await page.evaluate(() => window.dureesPbkdf2(600_000, 5));

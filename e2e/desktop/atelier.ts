@@ -4,7 +4,7 @@
 // to the desktop's default handler can be checked.
 import { test } from '@playwright/test';
 import { type ChildProcess } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -23,7 +23,8 @@ export class AtelierBureau {
   private constructor(
     readonly dossier: string,
     private readonly xvfb: ChildProcess,
-    private readonly pilote: PiloteWebKit,
+    private pilote: PiloteWebKit,
+    private readonly env: NodeJS.ProcessEnv,
   ) {}
 
   get localAppData(): string {
@@ -64,7 +65,7 @@ export class AtelierBureau {
     let pilote: PiloteWebKit | undefined;
     try {
       pilote = await PiloteWebKit.demarrer(env);
-      const atelier = new AtelierBureau(dossier, xvfb, pilote);
+      const atelier = new AtelierBureau(dossier, xvfb, pilote, env);
       await atelier.ouvrir();
       return atelier;
     } catch (e) {
@@ -85,6 +86,27 @@ export class AtelierBureau {
   /** Closes the window (the process ends) and starts the application again on the same data. */
   async redemarrer(): Promise<void> {
     await this.session.fermer();
+    await this.ouvrir();
+  }
+
+  /**
+   * A crash: SIGKILL to the application and every WebKit process under it, with
+   * no chance to flush anything; then a fresh driver and the application again
+   * on the same data.
+   */
+  async tuerEtRelancer(): Promise<void> {
+    const racine = this.pilote.pid;
+    if (racine !== undefined) {
+      for (const pid of descendants(racine)) {
+        try {
+          process.kill(pid, 'SIGKILL');
+        } catch {
+          // already gone
+        }
+      }
+    }
+    await this.pilote.arreter();
+    this.pilote = await PiloteWebKit.demarrer(this.env);
     await this.ouvrir();
   }
 
@@ -165,3 +187,28 @@ export function atelierDuFichier(): () => AtelierBureau {
 
 /** Script text: true once an element with this test id is in the page. */
 export const presentTestId = (testId: string) => `document.querySelector('[data-testid="${testId}"]') !== null`;
+
+/** Every process below `racine`, read from /proc, deepest last. */
+function descendants(racine: number): number[] {
+  const parents = new Map<number, number>();
+  for (const nom of readdirSync('/proc')) {
+    if (!/^\d+$/.test(nom)) continue;
+    try {
+      // "pid (comm) state ppid …": the command may hold spaces, so read after its closing parenthesis.
+      const stat = readFileSync(`/proc/${nom}/stat`, 'utf8');
+      parents.set(Number(nom), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // ended while listing
+    }
+  }
+  const resultat: number[] = [];
+  const aVoir = [racine];
+  while (aVoir.length) {
+    const p = aVoir.shift()!;
+    for (const [enfant, parent] of parents) if (parent === p) {
+      resultat.push(enfant);
+      aVoir.push(enfant);
+    }
+  }
+  return resultat;
+}

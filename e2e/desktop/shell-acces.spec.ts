@@ -60,3 +60,10 @@ test('closing and restarting the application asks for the PIN, data kept', async
   await cliquer('bouton-deverrouiller');
   await atelier.attendre(present('accueil'));
 });
+
+test('the journal check runs in the window and counts every entry', async () => {
+  await cliquer('nav-journal');
+  await atelier.attendre(present('ecran-journal'));
+  await cliquer('btn-verifier-journal');
+  await atelier.attendre(`/^Chaîne SHA-256 intacte \\(\\d+ entrées\\)\\.$/.test(document.querySelector('[data-testid="resultat-journal"]')?.textContent ?? '')`);
+});

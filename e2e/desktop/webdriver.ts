@@ -112,6 +112,11 @@ export class PiloteWebKit {
     return new SessionWebDriver(this, valeur.sessionId);
   }
 
+  /** The driver's process id: the application and its WebKit helpers descend from it. */
+  get pid(): number | undefined {
+    return this.processus.pid;
+  }
+
   arreter(): Promise<void> {
     return arreterProcessus(this.processus);
   }

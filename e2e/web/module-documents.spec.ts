@@ -312,7 +312,7 @@ async function styleImprime(page: Page): Promise<string> {
   await page.getByTestId('apercu-imprimer').click();
   return page.evaluate(async () => {
     for (let essai = 0; essai < 50; essai++) {
-      const doc = document.querySelector('iframe:not([data-lu])')?.contentDocument;
+      const doc = document.querySelector<HTMLIFrameElement>('iframe:not([data-lu])')?.contentDocument;
       const entetes = doc ? [...doc.querySelectorAll('thead th')] : [];
       const k = entetes.findIndex((th) => th.textContent === 'Total réparation');
       const td = k >= 0 ? doc?.querySelector(`tbody tr td:nth-child(${k + 1})`) : null;

@@ -29,7 +29,7 @@ test('history and back: help opens training and back returns to help, then to th
   await page.getByRole('tab', { name: 'Réparations' }).click();
   await expect(page.getByText('Module : ')).toBeVisible();
   await page.getByRole('button', { name: 'Ouvrir la Formation' }).click();
-  await expect(page.getByRole('heading', { name: 'Formation hors ligne' })).toBeVisible();
+  await expect(page.getByTestId('ecran-formation')).toBeVisible();
   await page.evaluate(() => window.dispatchEvent(new Event('talven-back')));
   await expect(page.getByTestId('ecran-aide')).toBeVisible();
   await page.evaluate(() => window.dispatchEvent(new Event('talven-back')));

@@ -3,8 +3,10 @@
 import { enregistrerFichier, octetsEnBase64, type ResultatEnregistrement } from '../../host';
 import type { DescripteurModule, ProfilOrganisation } from '../../records';
 import { avecExtensionPdf, nomFichierFicheVierge } from '../nommage';
+import { nomFichierTitre, type TitreOfficiel } from '../titre';
 import type { ModeleDocument, Orientation, PreferencesOrientation } from '../types';
 import { construireFicheVierge } from '../vierge';
+import type { SujetPdf } from './moteur';
 import type { DemandePdf, ReponsePdf } from './travailleur';
 
 export const TYPE_MIME_PDF = 'application/pdf';
@@ -40,32 +42,41 @@ function demarrerTravailleur(): Worker {
   return w;
 }
 
-function genererDansTravailleur(modele: ModeleDocument): Promise<Uint8Array> {
+function genererDansTravailleur(sujet: SujetPdf): Promise<Uint8Array> {
   travailleur ??= demarrerTravailleur();
   const w = travailleur;
   const id = prochainId++;
   return new Promise((resoudre, rejeter) => {
     attentes.set(id, { resoudre, rejeter });
-    // Structured clone drops nothing from the model: it is plain data.
-    const demande: DemandePdf = { id, modele };
+    // Structured clone drops nothing from the subject: it is plain data.
+    const demande: DemandePdf = { id, sujet };
     w.postMessage(demande);
   });
 }
 
-async function genererSurCeFil(modele: ModeleDocument): Promise<Uint8Array> {
+async function genererSurCeFil(sujet: SujetPdf): Promise<Uint8Array> {
   const { produirePdf } = await import('./moteur');
-  return produirePdf(modele);
+  return produirePdf(sujet);
 }
 
-export async function genererPdf(modele: ModeleDocument): Promise<Uint8Array> {
+async function genererSujet(sujet: SujetPdf): Promise<Uint8Array> {
   if (typeof Worker !== 'undefined' && !travailleurEnPanne) {
     try {
-      return await genererDansTravailleur(modele);
+      return await genererDansTravailleur(sujet);
     } catch {
       // A worker that cannot start or load the engine must not cost the user the document.
     }
   }
-  return genererSurCeFil(modele);
+  return genererSurCeFil(sujet);
+}
+
+export function genererPdf(modele: ModeleDocument): Promise<Uint8Array> {
+  return genererSujet({ modele });
+}
+
+/** A training certificate or diploma, one A4 portrait page. */
+export function genererPdfTitre(titre: TitreOfficiel): Promise<Uint8Array> {
+  return genererSujet({ titre });
 }
 
 /** Used by the export and by the viewer's "Partager". */
@@ -93,4 +104,15 @@ export async function exporterFicheVierge(
 ): Promise<ResultatEnregistrement> {
   const modele = construireFicheVierge(module, profil, orientation, orientations, maintenant);
   return exporterPdf(modele, nomFichierFicheVierge(module.id, modele.orientation));
+}
+
+/** Lays out the title and saves it as "Certificat-TALVEN-<réf>.pdf" or "Diplome-TALVEN-<réf>.pdf". */
+export async function exporterTitrePdf(titre: TitreOfficiel): Promise<ResultatEnregistrement> {
+  let base64: string;
+  try {
+    base64 = octetsEnBase64(await genererPdfTitre(titre));
+  } catch (e) {
+    return { ok: false, chemin: '', message: `Erreur export PDF : ${e instanceof Error ? e.message : String(e)}` };
+  }
+  return enregistrerFichier(nomFichierTitre(titre), TYPE_MIME_PDF, base64);
 }

@@ -10,4 +10,13 @@ export {
   POLICE_PDF,
 } from './definition';
 export type { DefinitionPdf, NoeudPdf } from './types-pdfmake';
-export { exporterFicheVierge, exporterPdf, genererPdf, genererPdfBase64, TYPE_MIME_PDF } from './generation';
+export {
+  exporterFicheVierge,
+  exporterPdf,
+  exporterTitrePdf,
+  genererPdf,
+  genererPdfBase64,
+  genererPdfTitre,
+  TYPE_MIME_PDF,
+} from './generation';
+export { definitionTitrePdf } from './titre';

@@ -1,7 +1,17 @@
 // The PDF engine, loaded on the first request and kept for the session: the
 // library and its fonts weigh megabytes that start-up should not pay for.
 import type { ModeleDocument } from '../types';
+import type { TitreOfficiel } from '../titre';
 import { POLICE_PDF, definitionPdf } from './definition';
+import { definitionTitrePdf } from './titre';
+import type { DefinitionPdf } from './types-pdfmake';
+
+/** What a PDF is made from: plain data, so it crosses to the worker by structured clone. */
+export type SujetPdf = { modele: ModeleDocument } | { titre: TitreOfficiel };
+
+export function definitionDuSujet(sujet: SujetPdf): DefinitionPdf {
+  return 'titre' in sujet ? definitionTitrePdf(sujet.titre) : definitionPdf(sujet.modele);
+}
 
 type Pdfmake = typeof import('pdfmake/build/pdfmake.js').default;
 
@@ -41,10 +51,10 @@ function chargerMoteur(): Promise<Pdfmake> {
   return moteur;
 }
 
-/** The PDF bytes of a model, on the calling thread. */
-export async function produirePdf(modele: ModeleDocument): Promise<Uint8Array> {
+/** The PDF bytes of a document model or a title, on the calling thread. */
+export async function produirePdf(sujet: SujetPdf): Promise<Uint8Array> {
   const pdfmake = await chargerMoteur();
-  const octets = await pdfmake.createPdf(definitionPdf(modele)).getBuffer();
+  const octets = await pdfmake.createPdf(definitionDuSujet(sujet)).getBuffer();
   // A copy: Node hands back a Buffer over a shared pool, and the worker transfers what it returns.
   return new Uint8Array(octets);
 }

@@ -1,10 +1,9 @@
 // Lays out PDFs off the page's thread: a long list must not freeze the window.
-import type { ModeleDocument } from '../types';
-import { produirePdf } from './moteur';
+import { produirePdf, type SujetPdf } from './moteur';
 
 export interface DemandePdf {
   id: number;
-  modele: ModeleDocument;
+  sujet: SujetPdf;
 }
 
 export interface ReponsePdf {
@@ -14,9 +13,9 @@ export interface ReponsePdf {
 }
 
 self.onmessage = async (evenement: MessageEvent<DemandePdf>) => {
-  const { id, modele } = evenement.data;
+  const { id, sujet } = evenement.data;
   try {
-    const octets = await produirePdf(modele);
+    const octets = await produirePdf(sujet);
     const reponse: ReponsePdf = { id, octets };
     self.postMessage(reponse, { transfer: [octets.buffer] });
   } catch (e) {

@@ -25,6 +25,8 @@ export interface NoeudPdf {
   columnGap?: number;
   canvas?: FormeCanevas[];
   image?: string;
+  /** An SVG document, drawn as vectors; its texts take the document's font. */
+  svg?: string;
   fit?: [number, number];
   table?: {
     headerRows?: number;
@@ -37,6 +39,7 @@ export interface NoeudPdf {
   margin?: Marges;
   alignment?: 'left' | 'center' | 'right';
   fontSize?: number;
+  lineHeight?: number;
   bold?: boolean;
   italics?: boolean;
   color?: string;

@@ -1,7 +1,7 @@
 // Plain reads and writes of the key tables, for the subsystems that must not touch Dexie.
 import { MODULES } from '../catalogue';
 import type { FicheModule } from '../catalogue-types';
-import { TABLE_COMPTES, TABLE_META, TABLE_PARAMETRES } from '../cles';
+import { TABLE_COMPTES, TABLE_FORMATION, TABLE_META, TABLE_PARAMETRES } from '../cles';
 import { signalerApresValidation, table } from './base';
 
 interface Cle {
@@ -43,13 +43,33 @@ export async function ecrireMeta(cle: string, valeur: unknown): Promise<void> {
   signalerApresValidation([TABLE_META]);
 }
 
-/** Per module id, the number of records not written in training mode. */
-export async function compterFichesHorsFormation(): Promise<Record<string, number>> {
+async function compterFiches(formation: boolean): Promise<Record<string, number>> {
   const comptes: Record<string, number> = {};
   for (const module of MODULES) {
     comptes[module.id] = await table<FicheModule>(module.table)
-      .filter((f) => f.est_formation !== true)
+      .filter((f) => (f.est_formation === true) === formation)
       .count();
   }
   return comptes;
+}
+
+/** Per module id, the number of records not written in training mode. */
+export function compterFichesHorsFormation(): Promise<Record<string, number>> {
+  return compterFiches(false);
+}
+
+/** Per module id, the number of practice records (written in training mode). */
+export function compterFichesFormation(): Promise<Record<string, number>> {
+  return compterFiches(true);
+}
+
+/** Every row of the training results table, as stored. */
+export function listerLignesFormation(): Promise<Record<string, unknown>[]> {
+  return table<Record<string, unknown>>(TABLE_FORMATION).toArray();
+}
+
+/** Inserts or replaces one learner's result for one module. */
+export async function ecrireLigneFormation<T extends { id: string }>(ligne: T): Promise<void> {
+  await table<T>(TABLE_FORMATION).put(ligne);
+  signalerApresValidation([TABLE_FORMATION]);
 }

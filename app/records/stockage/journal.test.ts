@@ -6,6 +6,7 @@ import { table } from './base';
 import {
   HASH_INITIAL,
   ajouterJournal,
+  texteChaine,
   lireJournalRecent,
   verifierJournal,
   type EntreeJournal,
@@ -51,6 +52,15 @@ describe('journal chain', () => {
       index: 1,
     },
     { nom: 'newest entries deleted', alterer: (l) => entrees().bulkDelete([l[3].id, l[4].id]) },
+    // Outside the horodatage index: the check must still count and flag them.
+    { nom: 'horodatage removed from the newest entry', alterer: (l) => entrees().update(l[4].id, { horodatage: undefined }), index: 4 },
+    { nom: 'horodatage of the newest entry made a number', alterer: (l) => entrees().update(l[4].id, { horodatage: 7 as unknown as string }), index: 4 },
+    { nom: 'horodatage removed from a middle entry', alterer: (l) => entrees().update(l[2].id, { horodatage: undefined }), index: 2 },
+    {
+      nom: 'undated entry added',
+      alterer: (l) => entrees().add({ ...l[4], id: 'zz-ajoutee', horodatage: undefined as unknown as string, hash_precedent: l[4].hash_courant }),
+      index: 5,
+    },
   ];
 
   it.each(alterations)('$nom', async ({ alterer, index }) => {
@@ -85,5 +95,27 @@ describe('journal chain', () => {
   it('reads the newest entries first', async () => {
     const liste = await cinqEntrees();
     expect((await lireJournalRecent(3)).map((e) => e.id)).toEqual([liste[4].id, liste[3].id, liste[2].id]);
+  });
+
+  it('checks a journal larger than one read lot, whatever order the primary keys give', async () => {
+    // Ids running against time: the primary-key read returns the chain backwards.
+    const n = 12_001;
+    let precedent = HASH_INITIAL;
+    const lot: EntreeJournal[] = [];
+    for (let i = 0; i < n; i++) {
+      const e: EntreeJournal = {
+        id: String(1e6 - i),
+        horodatage: new Date(Date.UTC(2026, 0, 1) + i).toISOString(),
+        utilisateur: 'u', action: 'CREATION', cible: `t:${i}`, details: 'version=1',
+        hash_precedent: precedent, hash_courant: '',
+      };
+      e.hash_courant = empreinteSha256(texteChaine(e));
+      precedent = e.hash_courant;
+      lot.push(e);
+    }
+    await entrees().bulkAdd(lot);
+    expect(await verifierJournal()).toEqual({ intact: true, total: n });
+    await entrees().update(lot[n - 1].id, { details: 'falsifie' });
+    expect(await verifierJournal()).toEqual({ intact: false, total: n, anomalieIndex: n - 1 });
   });
 });

@@ -1,36 +1,15 @@
 // Hash-chained audit journal. Order: horodatage, then id — the order of the
-// horodatage index, used both to find the predecessor and to verify.
+// horodatage index, used to find the predecessor; the check rebuilds the same
+// order in memory from a read of every entry.
+import { HASH_INITIAL, VerificateurChaine, texteChaine, type EntreeJournal, type ResultatVerification } from '../chaineJournal';
 import { TABLE_JOURNAL } from '../cles';
 import { empreinteSha256 } from '../empreinte';
 import { maintenantIso, nouvelUuid } from '../ids';
 import { base, signalerApresValidation, table } from './base';
 
-export interface EntreeJournal {
-  id: string;
-  horodatage: string;
-  utilisateur: string;
-  action: string;
-  cible: string;
-  details: string;
-  hash_precedent: string;
-  hash_courant: string;
-}
-
-export interface ResultatVerification {
-  intact: boolean;
-  total: number;
-  /** 0-based position of the first failing entry, when not intact. */
-  anomalieIndex?: number;
-}
-
-export const HASH_INITIAL = '0'.repeat(64);
+export { HASH_INITIAL, texteChaine, type EntreeJournal, type ResultatVerification } from '../chaineJournal';
 
 const texte = (v: unknown) => (v === undefined || v === null ? '' : String(v));
-
-/** Fields joined by "|" with nothing escaped. */
-export function texteChaine(e: Pick<EntreeJournal, 'hash_precedent' | 'horodatage' | 'utilisateur' | 'action' | 'cible' | 'details'>): string {
-  return [e.hash_precedent, e.horodatage, e.utilisateur, e.action, e.cible, e.details].map(texte).join('|');
-}
 
 /** Never at or before the predecessor's time, so that an untouched chain always verifies. */
 function horodatageApres(precedent: string | undefined): string {
@@ -66,17 +45,72 @@ export async function ajouterJournal(utilisateur: string, action: string, cible:
   return ajoutee;
 }
 
-export async function verifierJournal(): Promise<ResultatVerification> {
-  const entrees = await table<EntreeJournal>(TABLE_JOURNAL).orderBy('horodatage').toArray();
-  let attendu = HASH_INITIAL;
-  for (let i = 0; i < entrees.length; i++) {
-    const e = entrees[i];
-    if (e.hash_precedent !== attendu || empreinteSha256(texteChaine(e)) !== e.hash_courant) {
-      return { intact: false, total: entrees.length, anomalieIndex: i };
-    }
-    attendu = e.hash_courant;
+/** Entries per read: small enough to hash one lot while the next is read. */
+const LOT_VERIFICATION = 5000;
+
+interface Verification {
+  ajouter(lot: EntreeJournal[]): void;
+  resultat(): Promise<ResultatVerification>;
+}
+
+function verificationSurCeFil(): Verification {
+  const v = new VerificateurChaine();
+  return { ajouter: (lot) => v.ajouter(lot), resultat: async () => v.resultat() };
+}
+
+/** The hashing in a worker; any trouble with it and the whole check runs again here. */
+function verificationEnTravailleur(): Verification | null {
+  let w: Worker;
+  try {
+    w = new Worker(new URL('../chaineJournal.worker.ts', import.meta.url), { type: 'module' });
+  } catch {
+    return null;
   }
-  return { intact: true, total: entrees.length };
+  const reponse = new Promise<ResultatVerification>((resoudre, rejeter) => {
+    w.onmessage = (e: MessageEvent<{ resultat?: ResultatVerification; erreur?: string }>) =>
+      e.data.resultat ? resoudre(e.data.resultat) : rejeter(new Error(e.data.erreur));
+    w.onerror = (e) => rejeter(new Error(e.message));
+  });
+  return {
+    ajouter: (lot) => w.postMessage({ lot }),
+    resultat: async () => {
+      w.postMessage({ fin: true });
+      try {
+        return await reponse;
+      } finally {
+        w.terminate();
+      }
+    },
+  };
+}
+
+/**
+ * Every entry is read, by primary key and in lots, whatever its fields hold:
+ * an index would skip an entry whose horodatage is missing. Nothing stored is
+ * trusted; the whole chain is checked each time.
+ */
+async function lireEtVerifier(verification: Verification): Promise<ResultatVerification> {
+  const journal = table<EntreeJournal>(TABLE_JOURNAL);
+  let dernier: string | undefined;
+  for (;;) {
+    const lot = await (dernier === undefined ? journal.orderBy(':id') : journal.where(':id').above(dernier)).limit(LOT_VERIFICATION).toArray();
+    if (lot.length > 0) verification.ajouter(lot);
+    if (lot.length < LOT_VERIFICATION) break;
+    dernier = lot[lot.length - 1].id;
+  }
+  return verification.resultat();
+}
+
+export async function verifierJournal(): Promise<ResultatVerification> {
+  const travailleur = typeof Worker === 'undefined' ? null : verificationEnTravailleur();
+  if (travailleur) {
+    try {
+      return await lireEtVerifier(travailleur);
+    } catch {
+      // A worker that cannot load must not cost the owner the check.
+    }
+  }
+  return lireEtVerifier(verificationSurCeFil());
 }
 
 /** The n entries that come last in journal order, newest first. */

@@ -5,6 +5,7 @@ import type { ReactNode } from 'react';
 import type { Compte, Invitation } from '../../access';
 import { EcranEquipe } from '../../access/ecrans';
 import { VisionneuseA4 } from '../../documents/ecrans';
+import { EcranFormation } from '../../training/ecrans';
 import { MODULES, genererExemples, moduleParId, type ProfilOrganisation } from '../../records';
 import { EcranAide, EcranAPropos } from '../aide';
 import { EcranJournal } from '../journal';
@@ -68,10 +69,15 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
       Visionneuse={VisionneuseA4}
     />
   ),
-  formation: () => (
-    <section data-testid="ecran-formation">
-      <h1>Formation hors ligne</h1>
-    </section>
+  formation: ({ coquille, compte }) => (
+    <EcranFormation
+      modules={MODULES}
+      apprenant={compte.nom_complet}
+      onDemarrerPratique={(id) => {
+        coquille.setModeFormation(true);
+        coquille.nav.ouvrirModule(id);
+      }}
+    />
   ),
   aide: ({ coquille }) => (
     <EcranAide modules={MODULES} onOuvrirModule={coquille.nav.ouvrirModule} onOuvrirFormation={() => coquille.nav.ouvrirEcran('formation')} />

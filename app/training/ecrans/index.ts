@@ -1,0 +1,2 @@
+// Training screen, mounted by the shell from its registry.
+export { EcranFormation } from './EcranFormation';
