@@ -1,11 +1,11 @@
 // Encrypted backups: PBKDF2-HMAC-SHA-256 key, AES-256-GCM over the payload's
 // compact JSON. Two engines give the same bytes: WebCrypto where the page has
-// crypto.subtle, the @noble libraries where it does not (plain http).
+// crypto.subtle, the record engine's own PBKDF2 and @noble/ciphers where it
+// does not (plain http).
 import { gcm } from '@noble/ciphers/aes.js';
-import { pbkdf2 } from '@noble/hashes/pbkdf2.js';
-import { sha256 } from '@noble/hashes/sha2.js';
 
 import { octetsEnBase64 } from './base64';
+import { pbkdf2Sha256 } from './pbkdf2';
 
 export const ITERATIONS_SAUVEGARDE = 600000;
 export const LONGUEUR_SEL_SAUVEGARDE = 16;
@@ -50,7 +50,7 @@ export function moteurWebCrypto(subtle: SubtleCrypto): MoteurChiffrement {
 }
 
 export const moteurBibliotheque: MoteurChiffrement = {
-  deriver: async (phrase, sel, iterations) => pbkdf2(sha256, new TextEncoder().encode(phrase), sel, { c: iterations, dkLen: 32 }),
+  deriver: (phrase, sel, iterations) => pbkdf2Sha256(new TextEncoder().encode(phrase), sel, iterations, 32),
   chiffrer: async (cle, iv, clair) => gcm(cle, iv).encrypt(clair),
   dechiffrer: async (cle, iv, chiffre) => gcm(cle, iv).decrypt(chiffre),
 };
