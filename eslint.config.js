@@ -3,7 +3,7 @@
 // and the two heavy libraries stay behind one door each.
 import tseslint from 'typescript-eslint';
 
-const FEATURES = 'access|lan|documents|training';
+const FEATURES = 'access|lan|documents|training|sauvegarde';
 
 const dexie = { regex: '^dexie(/|$)', message: 'Dexie reste dans app/records/stockage/.' };
 const pdfmake = { regex: '^pdfmake(/|$)', message: 'pdfmake reste dans le module PDF de app/documents/pdf/.' };

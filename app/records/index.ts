@@ -22,3 +22,7 @@ export * from './argent';
 export * from './liste';
 export * from './changements';
 export * from './ecrivain';
+export * from './chiffrement';
+export { chiffrerFichierSauvegarde, dechiffrerFichierSauvegarde } from './chiffrementFil';
+export * from './stockage/sauvegarde';
+export { octetsEnBase64 } from './base64';

@@ -13,3 +13,4 @@ export * from './clavier';
 export * from './retour';
 export { useEtatConserve, oublierEtatsConserves } from './etatConserve';
 export { useChangements } from './useChangements';
+export { lireOctetsFichier, lireTexteFichier } from './fichier';

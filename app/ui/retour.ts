@@ -62,3 +62,30 @@ export function useRetourEcran(consommer: () => boolean): void {
 export function proposerRetourEcran(): boolean {
   return !window.dispatchEvent(new Event(EVENEMENT_RETOUR_ECRAN, { cancelable: true }));
 }
+
+// Dialogs that the back action closes, in its third step (after popovers and the
+// leave-form guard): a stack, so that back closes the one opened last.
+const dialoguesOuverts: { fermer: () => void }[] = [];
+
+/** True while a dialog registered with `useFermerDialogueSurRetour` is open. */
+export function dialogueOuvert(): boolean {
+  return dialoguesOuverts.length > 0;
+}
+
+/** Closes the dialog opened last; the shell calls this on back. */
+export function fermerDialogue(): void {
+  dialoguesOuverts[dialoguesOuverts.length - 1]?.fermer();
+}
+
+/** A dialog that the back action closes while it is mounted. */
+export function useFermerDialogueSurRetour(fermer: () => void): void {
+  const rappel = useRef(fermer);
+  rappel.current = fermer;
+  useEffect(() => {
+    const entree = { fermer: () => rappel.current() };
+    dialoguesOuverts.push(entree);
+    return () => {
+      dialoguesOuverts.splice(dialoguesOuverts.indexOf(entree), 1);
+    };
+  }, []);
+}

@@ -2,6 +2,7 @@
 // private Xvfb through WebKitWebDriver, with its own temporary LOCALAPPDATA and
 // USERPROFILE, and a recording `xdg-open` first on PATH so that every hand-off
 // to the desktop's default handler can be checked.
+import { test } from '@playwright/test';
 import { type ChildProcess } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -167,6 +168,25 @@ export class AtelierBureau {
     rmSync(this.dossier, { recursive: true, force: true });
   }
 }
+
+/** One window for the whole spec file, started before its first test and stopped after its last; its tests run in order. */
+export function atelierDuFichier(): () => AtelierBureau {
+  test.describe.configure({ mode: 'serial' });
+  let atelier: AtelierBureau | undefined;
+  test.beforeAll(async () => {
+    atelier = await AtelierBureau.demarrer();
+  });
+  test.afterAll(async () => {
+    await atelier?.arreter();
+  });
+  return () => {
+    if (!atelier) throw new Error('Fenêtre non démarrée.');
+    return atelier;
+  };
+}
+
+/** Script text: true once an element with this test id is in the page. */
+export const presentTestId = (testId: string) => `document.querySelector('[data-testid="${testId}"]') !== null`;
 
 /** Every process below `racine`, read from /proc, deepest last. */
 function descendants(racine: number): number[] {

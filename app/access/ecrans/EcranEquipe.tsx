@@ -2,11 +2,13 @@ import { useEffect, useState } from 'react';
 
 import { ouvrirWhatsApp } from '../../host';
 import { paysParCode, type ProfilOrganisation } from '../../records';
+import type { ConflitPaquet } from '../../sauvegarde';
 import { CarteMessage, useActionOccupee, useEtatConserve } from '../../ui';
 import type { Compte } from '../comptes';
 import type { Invitation } from '../invitations';
 import { basculerAcces, chargerComptes, inviterCompte, type ResultatEquipe } from '../operations';
 import { BlocInvitation } from './BlocInvitation';
+import { BlocPaquetSync } from './BlocPaquetSync';
 import { FormulaireCollaborateur } from './FormulaireCollaborateur';
 import { TableComptes } from './TableComptes';
 import { VerificationCode } from './VerificationCode';
@@ -27,6 +29,10 @@ export function EcranEquipe(p: {
   invitations: Invitation[];
   onComptes: (c: Compte[]) => void;
   onInvitations: (i: Invitation[]) => void;
+  /** Short identifier of this device, written into exported sync packages. */
+  appareilCourt?: string;
+  /** Receives the equal-version disagreements of an imported sync package, for the owner to settle. */
+  onConflits?: (conflits: ConflitPaquet[]) => void;
 }) {
   const [comptes, setComptes] = useState<Compte[]>([]);
   const [message, setMessage] = useState('');
@@ -108,6 +114,14 @@ export function EcranEquipe(p: {
           onBasculer={(c) => executer(() => basculerAcces(c, auteur))}
         />
       </div>
+      <BlocPaquetSync
+        appareilCourt={p.appareilCourt ?? ''}
+        auteur={auteur}
+        occupe={occupe}
+        occuper={occuper}
+        onMessage={setMessage}
+        onConflits={p.onConflits}
+      />
     </section>
   );
 }

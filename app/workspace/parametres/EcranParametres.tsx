@@ -1,10 +1,11 @@
-import { useState } from 'react';
+import { useState, type ChangeEvent } from 'react';
 
 import type { Compte } from '../../access';
 import { PAYS, appliquerPays, effacerExemples, genererExemples, libellePays, type ProfilOrganisation } from '../../records';
-import { CarteMessage, useActionOccupee } from '../../ui';
+import { CarteMessage, Icone, lireOctetsFichier, useActionOccupee } from '../../ui';
 import type { ReglagesFormulaire } from '../theme';
 import { AffichageFormulaires } from './AffichageFormulaires';
+import { DialogueSauvegarde, type DemandeSauvegarde } from './DialogueSauvegarde';
 import { SectionOrientation } from './SectionOrientation';
 import { SectionVisuels } from './SectionVisuels';
 import { MESSAGE_PROFIL_DEFAUT, enregistrerProfil } from './profil';
@@ -24,6 +25,19 @@ export interface PropsParametres {
 export function EcranParametres(p: PropsParametres) {
   const [message, setMessage] = useState('');
   const { occupe, executer } = useActionOccupee();
+  const [sauvegarde, setSauvegarde] = useState<DemandeSauvegarde | null>(null);
+
+  const choisirSauvegarde = async (e: ChangeEvent<HTMLInputElement>) => {
+    const fichier = e.target.files?.[0];
+    // Reset so that choosing the same file again fires a change.
+    e.target.value = '';
+    if (!fichier) return;
+    try {
+      setSauvegarde({ mode: 'import', fichier: await lireOctetsFichier(fichier) });
+    } catch {
+      setMessage('Phrase secrète incorrecte ou fichier de sauvegarde invalide.');
+    }
+  };
 
   /** The session takes the profile at once; the message only once it is stored. */
   const enregistrer = async (profil: ProfilOrganisation, texte = MESSAGE_PROFIL_DEFAUT) => {
@@ -110,6 +124,17 @@ export function EcranParametres(p: PropsParametres) {
       <div id="param-affichage" className="talven-carte">
         <h2>Affichage des formulaires, sauvegardes chiffrées et exemples</h2>
         <AffichageFormulaires reglages={p.reglages} telephone={p.telephone} onReglages={p.onReglages} />
+        <div className="talven-actions talven-actions-sauvegarde">
+          <button type="button" className="talven-btn talven-btn-primaire" data-testid="btn-exporter-sauvegarde" onClick={() => setSauvegarde({ mode: 'export' })}>
+            <Icone nom="cadenas" />
+            Exporter sauvegarde AES-256-GCM
+          </button>
+          <label className="talven-btn talven-btn-fichier" data-testid="label-restaurer-sauvegarde">
+            <Icone nom="importer" />
+            Restaurer sauvegarde
+            <input type="file" accept="application/json,.json" data-testid="input-restaurer-sauvegarde" onChange={(e) => void choisirSauvegarde(e)} />
+          </label>
+        </div>
         <div className="talven-actions talven-actions-exemples">
           <button type="button" className="talven-btn" data-testid="btn-generer-exemples" disabled={occupe} onClick={() => exemples(true)}>
             Générer des exemples
@@ -119,6 +144,24 @@ export function EcranParametres(p: PropsParametres) {
           </button>
         </div>
       </div>
+      {sauvegarde && (
+        <DialogueSauvegarde
+          demande={sauvegarde}
+          profil={p.profil}
+          utilisateur={p.compte.identifiant}
+          onFermer={() => setSauvegarde(null)}
+          onExportee={(texte) => {
+            setSauvegarde(null);
+            setMessage(texte);
+          }}
+          onRestauree={async (texte, profil) => {
+            if (profil) p.onProfil(profil);
+            await p.onDonneesModifiees();
+            setSauvegarde(null);
+            setMessage(texte);
+          }}
+        />
+      )}
     </section>
   );
 }

@@ -86,7 +86,15 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
   journal: ({ coquille }) => <EcranJournal key={coquille.visite} />,
   // Keyed by the visit: each opening reloads the accounts; what it keeps lives outside the component.
   equipe: (c) => (
-    <EcranEquipe key={c.coquille.visite} compte={c.compte} profil={c.profil} invitations={c.invitations} onComptes={c.onComptes} onInvitations={c.onInvitations} />
+    <EcranEquipe
+      key={c.coquille.visite}
+      compte={c.compte}
+      profil={c.profil}
+      invitations={c.invitations}
+      appareilCourt={c.appareilCourt}
+      onComptes={c.onComptes}
+      onInvitations={c.onInvitations}
+    />
   ),
   parametres: ({ coquille, ...c }) => (
     <EcranParametres

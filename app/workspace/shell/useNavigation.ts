@@ -2,7 +2,15 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 
 import type { Droits } from '../../access';
 import { MODULES } from '../../records';
-import { EVENEMENT_RETOUR, demanderRetour, fermerSurcouches, proposerRetourEcran, surcoucheOuverte } from '../../ui';
+import {
+  EVENEMENT_RETOUR,
+  demanderRetour,
+  dialogueOuvert,
+  fermerDialogue,
+  fermerSurcouches,
+  proposerRetourEcran,
+  surcoucheOuverte,
+} from '../../ui';
 import {
   emplacement,
   ecranAutorise,
@@ -154,7 +162,7 @@ export function useNavigation(
         {
           calendrierOuvert: surcoucheOuverte(),
           gardeOuverte: e.enAttente !== null,
-          sauvegardeOuverte: false,
+          sauvegardeOuverte: dialogueOuvert(),
           conflitsEnAttente: false,
           tiroirOuvert: e.tiroirModules || e.tiroirPlus,
           ecran: e.ecran,
@@ -168,6 +176,9 @@ export function useNavigation(
           break;
         case 'fermer-garde':
           setEnAttente(null);
+          break;
+        case 'fermer-sauvegarde':
+          fermerDialogue();
           break;
         case 'fermer-tiroirs':
           fermerTiroirs();

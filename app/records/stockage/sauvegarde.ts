@@ -1,0 +1,157 @@
+// Backups and sync packages on the store side: reading the module tables out,
+// replacing them on a restore, merging a package record by record. These bulk
+// writes bypass the save and journal themselves once (a restore) or not at all
+// (a package merge).
+import { MODULES } from '../catalogue';
+import type { FicheModule } from '../catalogue-types';
+import { CLE_PARAMETRE_STRUCTURE, TABLE_JOURNAL, TABLE_PARAMETRES } from '../cles';
+import { ajouterJournal } from './journal';
+import { appliquerTombstones, lireTombstones, type Tombstone } from './tombstones';
+import { base, signalerApresValidation, table } from './base';
+
+const tablesModules = () => MODULES.map((m) => m.table);
+
+const TRANCHE_RESTAURATION = 1000;
+
+const estObjet = (v: unknown): v is Record<string, unknown> => !!v && typeof v === 'object' && !Array.isArray(v);
+
+/** Every module table, whole (samples and training records included), in catalogue order. */
+export async function lireTablesSauvegarde(): Promise<Record<string, FicheModule[]>> {
+  const tables: Record<string, FicheModule[]> = {};
+  await base().transaction('r', tablesModules(), async () => {
+    for (const nom of tablesModules()) tables[nom] = await table<FicheModule>(nom).toArray();
+  });
+  return tables;
+}
+
+export interface ResultatRestauration {
+  tablesRestaurees: number;
+  lignesRestaurees: number;
+  /** The profile as the backup held it, when it held one. */
+  structure?: Record<string, unknown>;
+}
+
+/**
+ * Replaces the module tables the payload names, then the profile, and journals
+ * the restore, all in one transaction: a failure anywhere (a record without an
+ * id, a full disk) leaves the store exactly as it was. Accounts, the journal's
+ * past, tombstones, invitations and training progress are not touched.
+ */
+export async function restaurerDonnees(payload: unknown, utilisateur: string): Promise<ResultatRestauration> {
+  if (!estObjet(payload)) throw new Error("Ce n'est pas une sauvegarde.");
+  const touchees = new Set<string>([TABLE_JOURNAL]);
+  const resultat = await base().transaction('rw', [...tablesModules(), TABLE_PARAMETRES, TABLE_JOURNAL], async () => {
+    let tablesRestaurees = 0;
+    let lignesRestaurees = 0;
+    for (const nom of tablesModules()) {
+      const fiches = payload[nom];
+      if (!Array.isArray(fiches)) continue;
+      const cible = table(nom);
+      await cible.clear();
+      // In slices: each slice's records are cloned on the page's thread, which must keep breathing.
+      for (let debut = 0; debut < fiches.length; debut += TRANCHE_RESTAURATION) {
+        await cible.bulkAdd(fiches.slice(debut, debut + TRANCHE_RESTAURATION));
+      }
+      tablesRestaurees++;
+      lignesRestaurees += fiches.length;
+      touchees.add(nom);
+    }
+    const structure = estObjet(payload.structure) ? payload.structure : undefined;
+    if (structure) {
+      await table(TABLE_PARAMETRES).put({ cle: CLE_PARAMETRE_STRUCTURE, valeur: structure });
+      touchees.add(TABLE_PARAMETRES);
+    }
+    await ajouterJournal(utilisateur, 'RESTAURATION_SAUVEGARDE', 'base_locale', `tables=${tablesRestaurees};lignes=${lignesRestaurees}`);
+    return { tablesRestaurees, lignesRestaurees, ...(structure ? { structure } : {}) };
+  });
+  signalerApresValidation(touchees);
+  return resultat;
+}
+
+/** What a sync package carries: records not written in training mode, and the tombstones. */
+export async function lireDonneesPaquet(): Promise<{ tables: Record<string, FicheModule[]>; tombstones: Tombstone[] }> {
+  const tables: Record<string, FicheModule[]> = {};
+  for (const nom of tablesModules()) {
+    tables[nom] = await table<FicheModule>(nom)
+      .filter((f) => f.est_formation !== true)
+      .toArray();
+  }
+  return { tables, tombstones: await lireTombstones() };
+}
+
+export interface ConflitPaquet {
+  table: string;
+  id: string;
+  local: FicheModule;
+  distant: FicheModule;
+  source: 'paquet';
+}
+
+export interface ResultatFusionPaquet {
+  ajoutes: number;
+  misAJour: number;
+  supprimes: number;
+  conflits: ConflitPaquet[];
+}
+
+/** Members that change on every write without the record's content changing. */
+const HORS_COMPARAISON = new Set(['modifie_le', 'op_uuid']);
+
+function contenuDiffere(a: Record<string, unknown>, b: Record<string, unknown>): boolean {
+  for (const cle of new Set([...Object.keys(a), ...Object.keys(b)])) {
+    if (HORS_COMPARAISON.has(cle)) continue;
+    if (JSON.stringify(a[cle]) !== JSON.stringify(b[cle])) return true;
+  }
+  return false;
+}
+
+const versionDe = (f: Record<string, unknown>) => Number(f.version_enregistrement) || 0;
+
+const idValide = (f: unknown): f is FicheModule =>
+  estObjet(f) && (typeof f.id === 'string' ? f.id !== '' : typeof f.id === 'number' && Number.isFinite(f.id));
+
+/**
+ * Merges a package: its tombstones first, then each listed table record by
+ * record. Added and newer records are written exactly as they come (envelope
+ * included, no journal entry); equal versions that disagree come back as
+ * conflicts and nothing is written for them. A package whose lists hold
+ * something that is not a record is refused before anything is changed.
+ */
+export async function fusionnerPaquet(paquet: unknown, utilisateur: string): Promise<ResultatFusionPaquet> {
+  if (!estObjet(paquet)) throw new Error("Ce n'est pas un paquet de synchronisation.");
+  const tablesPaquet = estObjet(paquet.tables) ? paquet.tables : {};
+  const entrantes = MODULES.map((m) => ({ nom: m.table, fiches: tablesPaquet[m.table] })).filter(
+    (t): t is { nom: string; fiches: unknown[] } => Array.isArray(t.fiches),
+  );
+  for (const t of entrantes) if (!t.fiches.every(idValide)) throw new Error(`Fiche sans identifiant dans ${t.nom}.`);
+
+  const tombstones = paquet.tombstones;
+  const supprimes = Array.isArray(tombstones) && tombstones.length > 0 ? await appliquerTombstones(tombstones as Tombstone[], utilisateur) : 0;
+
+  let ajoutes = 0;
+  let misAJour = 0;
+  const conflits: ConflitPaquet[] = [];
+  for (const { nom, fiches } of entrantes) {
+    const cible = table<FicheModule, string>(nom);
+    const ecrites = await base().transaction('rw', cible, async () => {
+      const locales = await cible.bulkGet((fiches as FicheModule[]).map((f) => f.id));
+      const aEcrire: FicheModule[] = [];
+      (fiches as FicheModule[]).forEach((distant, i) => {
+        const local = locales[i];
+        if (!local) {
+          ajoutes++;
+          aEcrire.push(distant);
+        } else if (versionDe(distant) > versionDe(local)) {
+          misAJour++;
+          aEcrire.push(distant);
+        } else if (versionDe(distant) === versionDe(local) && contenuDiffere(local, distant)) {
+          conflits.push({ table: nom, id: String(distant.id), local, distant, source: 'paquet' });
+        }
+      });
+      await cible.bulkPut(aEcrire);
+      return aEcrire.length;
+    });
+    if (ecrites > 0) signalerApresValidation([nom]);
+  }
+  return { ajoutes, misAJour, supprimes, conflits };
+}

@@ -1,0 +1,91 @@
+// Backup export and restore, sync package export and import: from the user's
+// action to the screen's message. Files go out through the host's file save.
+import { enregistrerFichier, texteEnBase64 } from '../host';
+import {
+  IDENTIFIANT_PAQUET,
+  LONGUEUR_PHRASE_MIN,
+  chiffrerFichierSauvegarde,
+  dechiffrerFichierSauvegarde,
+  fusionnerPaquet,
+  fusionnerProfil,
+  lireDonneesPaquet,
+  lireTablesSauvegarde,
+  maintenantIso,
+  restaurerDonnees,
+  type ConflitPaquet,
+  type ProfilOrganisation,
+} from '../records';
+
+export const MESSAGE_PHRASE_COURTE = 'La phrase secrète doit contenir au moins 6 caractères.';
+export const MESSAGE_SAUVEGARDE_INVALIDE = 'Phrase secrète incorrecte ou fichier de sauvegarde invalide.';
+export const MESSAGE_ECHEC_SAUVEGARDE = 'Échec de la sauvegarde.';
+export const MESSAGE_PAQUET_INVALIDE = 'Fichier de synchronisation invalide.';
+export const TYPE_JSON = 'application/json';
+
+export const nomFichierSauvegarde = (ms: number = Date.now()) => `atl-sauvegarde-${ms}.talven.json`;
+export const nomFichierPaquet = (ms: number = Date.now()) => `sync-atl-${ms}.json`;
+
+export const phraseAcceptable = (phrase: string) => phrase.length >= LONGUEUR_PHRASE_MIN;
+
+/**
+ * Builds, encrypts and saves the backup; returns the settings screen's message
+ * once the host answered. Throws when encryption or the save itself throws:
+ * the dialog then stays open with the failure's text.
+ */
+export async function exporterSauvegarde(profil: ProfilOrganisation, phrase: string): Promise<string> {
+  if (!phraseAcceptable(phrase)) throw new Error(MESSAGE_PHRASE_COURTE);
+  const payload = { application: IDENTIFIANT_PAQUET, exporte_le: maintenantIso(), structure: profil, ...(await lireTablesSauvegarde()) };
+  // Encoded in the worker: a large shop's file is hundreds of megabytes of byte lists.
+  const base64 = await chiffrerFichierSauvegarde(payload, phrase);
+  const r = await enregistrerFichier(nomFichierSauvegarde(), TYPE_JSON, base64, false);
+  return r.ok ? 'Sauvegarde chiffrée AES-256-GCM créée. ' + r.message : r.message;
+}
+
+export interface ResultatRestaurationEcran {
+  ok: boolean;
+  message: string;
+  /** The session's new profile: defaults overlaid by the restored one. */
+  profil?: ProfilOrganisation;
+}
+
+/** Decrypts the chosen file and replaces the module tables and the profile, or changes nothing. */
+export async function restaurerSauvegarde(fichier: string | Uint8Array, phrase: string, utilisateur: string): Promise<ResultatRestaurationEcran> {
+  if (!phraseAcceptable(phrase)) return { ok: false, message: MESSAGE_PHRASE_COURTE };
+  try {
+    const payload = await dechiffrerFichierSauvegarde(fichier, phrase);
+    const r = await restaurerDonnees(payload, utilisateur || 'proprietaire');
+    return {
+      ok: true,
+      message: `Sauvegarde restaurée : ${r.tablesRestaurees} module(s), ${r.lignesRestaurees} fiche(s).`,
+      ...(r.structure ? { profil: fusionnerProfil(r.structure) } : {}),
+    };
+  } catch {
+    return { ok: false, message: MESSAGE_SAUVEGARDE_INVALIDE };
+  }
+}
+
+/** Saves the package of every non-training record with the tombstones; returns the `equipe` screen's message. */
+export async function exporterPaquetSync(appareilCourt: string): Promise<string> {
+  const { tables, tombstones } = await lireDonneesPaquet();
+  const paquet = { version_format: 1, appareil_emetteur: appareilCourt, genere_le: maintenantIso(), tables, tombstones };
+  const r = await enregistrerFichier(nomFichierPaquet(), TYPE_JSON, texteEnBase64(JSON.stringify(paquet, null, 2)), false);
+  return r.ok ? `Paquet de synchronisation exporté (incluant ${tombstones.length} suppression(s)). ` + r.message : r.message;
+}
+
+export interface ResultatImportPaquet {
+  message: string;
+  /** Equal-version disagreements, for the owner to settle. */
+  conflits: ConflitPaquet[];
+}
+
+export async function importerPaquetSync(texteFichier: string, utilisateur: string): Promise<ResultatImportPaquet> {
+  try {
+    const r = await fusionnerPaquet(JSON.parse(texteFichier), utilisateur || 'proprietaire');
+    return {
+      message: `Synchronisation : ${r.ajoutes} ajouté(s), ${r.misAJour} mis à jour, ${r.supprimes} supprimé(s), ${r.conflits.length} conflit(s) à arbitrer.`,
+      conflits: r.conflits,
+    };
+  } catch {
+    return { message: MESSAGE_PAQUET_INVALIDE, conflits: [] };
+  }
+}

@@ -1,0 +1,28 @@
+// Backup benchmark: the built page in Debian's Chromium and in the real window.
+// Run by hand: make build && npx playwright test -c bench/sauvegarde/playwright.config.ts
+import { fileURLToPath } from 'node:url';
+
+import { defineConfig } from '@playwright/test';
+
+import { CHROMIUM_ARGS } from '../../playwright.config';
+
+const PORT = Number(process.env.TALVEN_E2E_PORT ?? 4173);
+
+export default defineConfig({
+  testDir: '.',
+  testMatch: process.env.BANC_SPEC ?? 'banc.spec.ts',
+  timeout: 1_800_000,
+  workers: 1,
+  reporter: [['list']],
+  use: {
+    baseURL: `http://127.0.0.1:${PORT}/`,
+    browserName: 'chromium',
+    launchOptions: { executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS },
+  },
+  webServer: {
+    command: `npx vite preview --host 127.0.0.1 --port ${PORT} --strictPort`,
+    url: `http://127.0.0.1:${PORT}/`,
+    cwd: fileURLToPath(new URL('../..', import.meta.url)),
+    reuseExistingServer: true,
+  },
+});
