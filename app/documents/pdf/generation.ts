@@ -5,7 +5,9 @@ import type { DescripteurModule, ProfilOrganisation } from '../../records';
 import { avecExtensionPdf, nomFichierFicheVierge } from '../nommage';
 import type { ModeleDocument, Orientation, PreferencesOrientation } from '../types';
 import { construireFicheVierge } from '../vierge';
+import { CLE_MOTEUR_PDF } from './cle-moteur';
 import type { DemandePdf, ReponsePdf } from './travailleur';
+import urlTravailleur from './travailleur.ts?worker&url';
 
 export const TYPE_MIME_PDF = 'application/pdf';
 
@@ -28,7 +30,7 @@ function abandonnerTravailleur(raison: string) {
 }
 
 function demarrerTravailleur(): Worker {
-  const w = new Worker(new URL('./travailleur.ts', import.meta.url), { type: 'module' });
+  const w = new Worker(urlTravailleur, { type: 'module' });
   w.onmessage = (e: MessageEvent<ReponsePdf>) => {
     const attente = attentes.get(e.data.id);
     if (!attente) return;
@@ -52,9 +54,19 @@ function genererDansTravailleur(modele: ModeleDocument): Promise<Uint8Array> {
   });
 }
 
+type ProduirePdf = (modele: ModeleDocument) => Promise<Uint8Array>;
+
 async function genererSurCeFil(modele: ModeleDocument): Promise<Uint8Array> {
-  const { produirePdf } = await import('./moteur');
-  return produirePdf(modele);
+  let produire: ProduirePdf;
+  if (import.meta.env.PROD) {
+    // The built page borrows the worker's own module and engine chunks.
+    await import(/* @vite-ignore */ urlTravailleur);
+    produire = (globalThis as Record<symbol, ProduirePdf>)[CLE_MOTEUR_PDF];
+  } else {
+    // Tests and the development server load the engine from its source.
+    produire = (await import('./moteur')).produirePdf;
+  }
+  return produire(modele);
 }
 
 export async function genererPdf(modele: ModeleDocument): Promise<Uint8Array> {

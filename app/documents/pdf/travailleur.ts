@@ -1,5 +1,8 @@
 // Lays out PDFs off the page's thread: a long list must not freeze the window.
+// Where no worker can run, the page imports this same module for its engine, so
+// the built application holds pdfmake and its fonts once.
 import type { ModeleDocument } from '../types';
+import { CLE_MOTEUR_PDF } from './cle-moteur';
 import { produirePdf } from './moteur';
 
 export interface DemandePdf {
@@ -13,7 +16,7 @@ export interface ReponsePdf {
   erreur?: string;
 }
 
-self.onmessage = async (evenement: MessageEvent<DemandePdf>) => {
+async function repondre(evenement: MessageEvent<DemandePdf>) {
   const { id, modele } = evenement.data;
   try {
     const octets = await produirePdf(modele);
@@ -23,4 +26,8 @@ self.onmessage = async (evenement: MessageEvent<DemandePdf>) => {
     const reponse: ReponsePdf = { id, erreur: e instanceof Error ? e.message : String(e) };
     self.postMessage(reponse);
   }
-};
+}
+
+// Imported by the page, the module only lends its engine.
+if (typeof document === 'undefined') self.onmessage = repondre;
+else (globalThis as Record<symbol, unknown>)[CLE_MOTEUR_PDF] = produirePdf;
