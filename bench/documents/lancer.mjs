@@ -47,11 +47,8 @@ async function mesurer(executer) {
   return { pdf, csv };
 }
 
-async function dansChromium(adresse) {
-  const navigateur = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+async function dansChromium(adresse, argsChromium) {
+  const navigateur = await chromium.launch({ executablePath: '/usr/bin/chromium', args: argsChromium });
   try {
     const page = await navigateur.newPage();
     page.setDefaultTimeout(0);
@@ -65,11 +62,7 @@ async function dansChromium(adresse) {
   }
 }
 
-async function dansFenetre(adresse) {
-  // The desktop tests' WebDriver client, loaded through Vite (it is TypeScript).
-  const chargeur = await createServer({ configFile: false, root: RACINE, logLevel: 'error', server: { middlewareMode: true } });
-  const { demarrerXvfb, PiloteWebKit, arreterProcessus } = await chargeur.ssrLoadModule('/e2e/desktop/webdriver.ts');
-  await chargeur.close();
+async function dansFenetre(adresse, { demarrerXvfb, PiloteWebKit, arreterProcessus }) {
   const dossier = mkdtempSync(join(tmpdir(), 'talven-banc-documents-'));
   const { affichage, processus: xvfb } = await demarrerXvfb();
   let pilote;
@@ -113,14 +106,20 @@ function ligne(cols, largeurs) {
   return cols.map((c, i) => String(c).padEnd(largeurs[i])).join('  ');
 }
 
+// The desktop tests' WebDriver client and the end-to-end Chromium switches, loaded through Vite (TypeScript).
+const chargeur = await createServer({ configFile: false, root: RACINE, logLevel: 'error', server: { middlewareMode: true } });
+const webdriver = await chargeur.ssrLoadModule('/e2e/desktop/webdriver.ts');
+const { CHROMIUM_ARGS } = await chargeur.ssrLoadModule('/playwright.config.ts');
+await chargeur.close();
+
 await build({ configFile: CONFIG, logLevel: 'warn' });
 const serveur = await preview({ configFile: CONFIG, logLevel: 'warn', preview: { host: '127.0.0.1', port: 5179, strictPort: false } });
 const adresse = serveur.resolvedUrls.local[0];
 let moteurs;
 try {
-  const fenetre = existsSync(EXECUTABLE) ? await dansFenetre(adresse) : null;
+  const fenetre = existsSync(EXECUTABLE) ? await dansFenetre(adresse, webdriver) : null;
   if (!fenetre) console.error(`Exécutable introuvable : ${EXECUTABLE} (lancez « make build »); fenêtre de bureau non mesurée.`);
-  moteurs = { 'WebKitGTK (desktop window)': fenetre, Chromium: await dansChromium(adresse) };
+  moteurs = { 'WebKitGTK (desktop window)': fenetre, Chromium: await dansChromium(adresse, CHROMIUM_ARGS) };
 } finally {
   await new Promise((ok) => serveur.httpServer.close(ok));
 }
@@ -132,6 +131,8 @@ const mesures = [
   ['List PDF, 300 rows (median)', (r) => `${ms(r.pdf.liste300Ms)} ${verdict(r.pdf.liste300Ms, 1000)}`, '≤ 1000 ms'],
   ['List PDF, 2000 rows (median)', (r) => `${ms(r.pdf.liste2000Ms)} ${verdict(r.pdf.liste2000Ms, 3000)}`, '≤ 3000 ms'],
   ['Longest main-thread task, 2000-row PDF', (r) => `${ms(r.pdf.plusLongueTache2000Ms)} ${verdict(r.pdf.plusLongueTache2000Ms, 100)}`, '≤ 100 ms'],
+  ['  of which model building (main thread)', (r) => ms(r.pdf.modele2000Ms), null],
+  ['  of which base64 for the save (main thread)', (r) => ms(r.pdf.base64_2000Ms), null],
   ['2000-row PDF size', (r) => ko(r.pdf.octets2000), null],
   [`CSV export, ${N_CSV} records`, (r) => `${ms(r.csv.exportMs)} (${ko(r.csv.octets)})`, null],
   [`CSV import reading, ${N_CSV} records`, (r) => `${ms(r.csv.lectureMs)} (${r.csv.lues} lines)`, null],

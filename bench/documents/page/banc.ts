@@ -1,7 +1,7 @@
 // Bench page: the measurements run here, in whichever engine opened it; lancer.mjs drives them.
 import { appliquerCalculs, ecrivainLocal, fusionnerProfil, moduleParId, ouvrirBase, type ValeursFiche } from '../../../app/records';
-import { texteEnBase64 } from '../../../app/host';
-import { construireDocumentListe, genererPdfBase64, type FicheDocument } from '../../../app/documents';
+import { octetsEnBase64, texteEnBase64 } from '../../../app/host';
+import { construireDocumentListe, genererPdf, type FicheDocument } from '../../../app/documents';
 import { contenuCsv } from '../../../app/documents/csvExport';
 import { importerCsv } from '../../../app/documents/csvImport';
 
@@ -56,14 +56,21 @@ async function avecSonde<T>(action: () => Promise<T>): Promise<{ resultat: T; pl
 }
 
 /** Model building, PDF in the worker and the base64 the host save takes: what "Exporter PDF" waits for. */
-async function pdfListe(n: number): Promise<{ ms: number; octets: number; plusLongueTacheMs: number }> {
+async function pdfListe(n: number) {
   const lot = fiches(n);
   const t0 = performance.now();
+  const parties = { modeleMs: 0, base64Ms: 0 };
   const { resultat, plusLongueTacheMs } = await avecSonde(async () => {
+    let t = performance.now();
     const modele = construireDocumentListe({ module: MODULE, profil: PROFIL }, lot, `État — ${MODULE.nom}`, 'landscape');
-    return genererPdfBase64(modele);
+    parties.modeleMs = performance.now() - t;
+    const octets = await genererPdf(modele);
+    t = performance.now();
+    const base64 = octetsEnBase64(octets);
+    parties.base64Ms = performance.now() - t;
+    return base64;
   });
-  return { ms: performance.now() - t0, octets: Math.floor((resultat.length * 3) / 4), plusLongueTacheMs };
+  return { ms: performance.now() - t0, octets: Math.floor((resultat.length * 3) / 4), plusLongueTacheMs, ...parties };
 }
 
 function mediane(valeurs: number[]): number {
@@ -84,6 +91,8 @@ async function mesurerPdf(tours: number) {
     liste2000Ms: mediane(r2000.map((r) => r.ms)),
     octets2000: r2000[0].octets,
     plusLongueTache2000Ms: Math.max(...r2000.map((r) => r.plusLongueTacheMs)),
+    modele2000Ms: mediane(r2000.map((r) => r.modeleMs)),
+    base64_2000Ms: mediane(r2000.map((r) => r.base64Ms)),
   };
 }
 
