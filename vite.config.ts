@@ -30,6 +30,9 @@ function copierMedias(): Plugin {
 export default defineConfig({
   base: './',
   plugins: [react(), copierMedias()],
+  // ES workers split like the page does: the PDF worker loads the same engine and
+  // font chunks as the page's same-thread fallback, and dist holds them once.
+  worker: { format: 'es' },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

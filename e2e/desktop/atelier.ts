@@ -1,9 +1,12 @@
 // Page model of the real desktop window: starts the built executable under a
 // private Xvfb through WebKitWebDriver, with its own temporary LOCALAPPDATA and
-// USERPROFILE, and a recording `xdg-open` first on PATH so that every hand-off
-// to the desktop's default handler can be checked.
+// USERPROFILE (or, when asked, only a temporary HOME laid out the XDG way), and a
+// recording `xdg-open` first on PATH so that every hand-off to the desktop's
+// default handler can be checked. The print dialog comes up on GTK's file printer
+// and is accepted at once, so whatever the page prints lands in a PDF file
+// (TALVEN_TEST_IMPRESSION).
 import { test } from '@playwright/test';
-import { type ChildProcess } from 'node:child_process';
+import { spawn, type ChildProcess } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -15,10 +18,19 @@ import { arreterProcessus, demarrerXvfb, PiloteWebKit, type SessionWebDriver } f
 export const EXECUTABLE =
   process.env.TALVEN_EXECUTABLE ?? fileURLToPath(new URL('../../build/talven-atelier', import.meta.url));
 
+export interface OptionsBureau {
+  /**
+   * No USERPROFILE nor LOCALAPPDATA: a desktop user's HOME whose user-dirs.dirs
+   * names "$HOME/Mes documents" as the documents folder.
+   */
+  maisonXdg?: boolean;
+}
+
 export type ReponseHote = { ok: true; valeur: string | null } | { ok: false; erreur: string };
 
 export class AtelierBureau {
   session!: SessionWebDriver;
+  private sansAutomatisation: ChildProcess | undefined;
 
   private constructor(
     readonly dossier: string,
@@ -35,15 +47,24 @@ export class AtelierBureau {
     return join(this.dossier, 'profil');
   }
 
+  get maison(): string {
+    return join(this.dossier, 'maison');
+  }
+
+  /** The PDF the host's print operation writes in place of the print dialog. */
+  get sortieImpression(): string {
+    return join(this.dossier, 'impression.pdf');
+  }
+
   private get traceOuvertures(): string {
     return join(this.dossier, 'ouvertures.txt');
   }
 
-  static async demarrer(): Promise<AtelierBureau> {
+  static async demarrer(options: OptionsBureau = {}): Promise<AtelierBureau> {
     if (!existsSync(EXECUTABLE)) throw new Error(`Exécutable introuvable : ${EXECUTABLE} (lancez « make build »)`);
     const dossier = mkdtempSync(join(tmpdir(), 'talven-bureau-'));
     const binaires = join(dossier, 'bin');
-    for (const d of ['local', 'profil', 'bin']) mkdirSync(join(dossier, d));
+    for (const d of ['local', 'profil', 'bin', 'maison/.config']) mkdirSync(join(dossier, d), { recursive: true });
     const trace = join(dossier, 'ouvertures.txt');
     writeFileSync(
       join(binaires, 'xdg-open'),
@@ -60,8 +81,15 @@ export class AtelierBureau {
       PATH: `${binaires}:${process.env.PATH ?? '/usr/bin:/bin'}`,
       // No session bus in CI: keep GTK from trying to reach accessibility services.
       NO_AT_BRIDGE: '1',
+      TALVEN_TEST_IMPRESSION: join(dossier, 'impression.pdf'),
     };
     delete env.WAYLAND_DISPLAY;
+    if (options.maisonXdg) {
+      const maison = join(dossier, 'maison');
+      writeFileSync(join(maison, '.config', 'user-dirs.dirs'), 'XDG_DOCUMENTS_DIR="$HOME/Mes documents"\n');
+      env.HOME = maison;
+      for (const v of ['USERPROFILE', 'LOCALAPPDATA', 'XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_CACHE_HOME']) delete env[v];
+    }
     let pilote: PiloteWebKit | undefined;
     try {
       pilote = await PiloteWebKit.demarrer(env);
@@ -139,6 +167,41 @@ export class AtelierBureau {
     await this.session.saisir(await this.session.trouver(AtelierBureau.selecteur(testId)), texte);
   }
 
+  /**
+   * Clicks, as a user would, the first element matching `selecteurCss` whose text
+   * holds `texte` (or its first descendant matching `dedans`): the page tags it so
+   * that WebDriver can find it by CSS.
+   */
+  async cliquerTexte(selecteurCss: string, texte: string, dedans?: string): Promise<void> {
+    const marque = `e2e-${Date.now()}-${Math.random().toString(36).slice(2)}`;
+    await this.attendre(
+      `Array.from(document.querySelectorAll(${JSON.stringify(selecteurCss)})).some((e) => e.textContent.includes(${JSON.stringify(texte)}))`,
+    );
+    await this.session.executer(
+      `const [selecteur, texte, marque, dedans] = arguments;
+       const trouve = Array.from(document.querySelectorAll(selecteur)).find((e) => e.textContent.includes(texte));
+       (dedans ? trouve.querySelector(dedans) : trouve).setAttribute('data-e2e', marque);`,
+      [selecteurCss, texte, marque, dedans ?? null],
+    );
+    await this.session.cliquer(await this.session.trouver(`[data-e2e="${marque}"]`));
+  }
+
+  /**
+   * Replaces a field's value and tells React, the way the browser does on typing
+   * (WebDriver's keys would add to a value already there).
+   */
+  async remplirTestId(testId: string, valeur: string): Promise<void> {
+    await this.attendreTestId(testId);
+    await this.session.executer(
+      `const [selecteur, valeur] = arguments;
+       const champ = document.querySelector(selecteur);
+       const proto = champ instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+       Object.getOwnPropertyDescriptor(proto, 'value').set.call(champ, valeur);
+       champ.dispatchEvent(new Event('input', { bubbles: true }));`,
+      [AtelierBureau.selecteur(testId), valeur],
+    );
+  }
+
   async texteTestId(testId: string): Promise<string> {
     await this.attendreTestId(testId);
     return this.session.texte(await this.session.trouver(AtelierBureau.selecteur(testId)));
@@ -161,7 +224,23 @@ export class AtelierBureau {
     return readFileSync(this.traceOuvertures, 'utf8').split('\n').filter(Boolean);
   }
 
+  /**
+   * Closes the WebDriver window and starts the application again on the same data,
+   * without automation (WebKit ignores window.print() under WebDriver): `script`
+   * runs in the page once it has loaded, playing the user's part.
+   */
+  async relancerSansAutomatisation(script: string): Promise<void> {
+    await this.session.fermer();
+    const fichier = join(this.dossier, 'pilote.js');
+    writeFileSync(fichier, script);
+    this.sansAutomatisation = spawn(EXECUTABLE, [], {
+      env: { ...this.env, TALVEN_TEST_PILOTE: fichier },
+      stdio: ['ignore', 'ignore', 'inherit'],
+    });
+  }
+
   async arreter(): Promise<void> {
+    await arreterProcessus(this.sansAutomatisation);
     await this.session?.fermer().catch(() => undefined);
     await this.pilote.arreter();
     await arreterProcessus(this.xvfb);

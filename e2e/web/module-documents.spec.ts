@@ -126,6 +126,26 @@ test('"Exporter PDF" on a record downloads a PDF named after the module and the 
   await expect(m.message).toContainText(`Fichier « ${nom} » téléchargé. (Paysage (A4 horizontal))`);
 });
 
+test('without Web Workers the page makes the PDF itself, from the worker\'s own engine files', async ({ page }) => {
+  await page.addInitScript(() => {
+    delete (window as { Worker?: unknown }).Worker;
+  });
+  const charges: string[] = [];
+  page.on('request', (r) => {
+    if (r.url().includes('/assets/')) charges.push(new URL(r.url()).pathname.split('/').pop() ?? '');
+  });
+  const m = await demarrerSurModule(page, 'module1');
+  const { nom, octets } = await m.telechargerFicheVierge();
+  expect(nom).toBe('fiche-vierge-module1-landscape.pdf');
+  expect(octets.subarray(0, 4).toString('latin1')).toBe('%PDF');
+  // One engine in the build: the page loaded the worker module and its chunks.
+  expect(charges.filter((f) => /^(travailleur|pdfmake|vfs_fonts)-/.test(f)).map((f) => f.split('-')[0]).sort()).toEqual([
+    'pdfmake',
+    'travailleur',
+    'vfs_fonts',
+  ]);
+});
+
 test('"Fiche vierge" downloads the blank sheet in the stored blank-sheet orientation', async ({ page }) => {
   const m = await demarrerSurModule(page, 'module1');
   const { nom, octets } = await m.telechargerFicheVierge();

@@ -2,9 +2,11 @@
 #include "platform/pont_gtk.h"
 
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -145,6 +147,70 @@ gboolean demandeFermeture(GtkWidget*, GdkEvent*, gpointer donnees) {
   return TRUE;
 }
 
+// Desktop tests set TALVEN_TEST_IMPRESSION to a PDF path to see what reaches the
+// printer: the print dialog that window.print() opens (for the page or the frame that
+// called it) comes up with GTK's file printer chosen, writing that path, and is
+// accepted as soon as that printer is listed, so no one has to click "Print" on a
+// display nobody looks at. Unset, nothing is connected and the dialog is the user's.
+//
+// WebKit ignores window.print() in a view under WebDriver, so such a test runs the
+// window without automation and hands it, in TALVEN_TEST_PILOTE, the path of a script
+// that plays the user's clicks once the page has loaded. Both are for tests only: the
+// environment of a process is its owner's, who could run anything in it anyway.
+gboolean accepterDialogueImpression(gpointer) {
+  GList* fenetres = gtk_window_list_toplevels();
+  bool accepte = false;
+  for (GList* f = fenetres; f != nullptr && !accepte; f = f->next) {
+    if (!GTK_IS_PRINT_UNIX_DIALOG(f->data) || !gtk_widget_get_visible(GTK_WIDGET(f->data))) continue;
+    GtkPrinter* choisie = gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(f->data));
+    if (choisie == nullptr || !gtk_printer_is_virtual(choisie)) continue;
+    gtk_dialog_response(GTK_DIALOG(f->data), GTK_RESPONSE_OK);
+    accepte = true;
+  }
+  g_list_free(fenetres);
+  return accepte ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+gboolean imprimerVersFichier(WebKitWebView*, WebKitPrintOperation* operation, gpointer donnees) {
+  const auto* chemin = static_cast<const std::string*>(donnees);
+  GtkPrinter* fichier = nullptr;
+  // The file printer's name is translated; it is the one virtual printer GTK ships.
+  gtk_enumerate_printers(
+      [](GtkPrinter* imprimante, gpointer trouvee) -> gboolean {
+        if (!gtk_printer_is_virtual(imprimante)) return FALSE;
+        *static_cast<GtkPrinter**>(trouvee) = GTK_PRINTER(g_object_ref(imprimante));
+        return TRUE;
+      },
+      &fichier, nullptr, TRUE);
+  if (fichier == nullptr) {
+    std::fprintf(stderr, "Impression de test : aucune imprimante fichier\n");
+    return FALSE;
+  }
+  GtkPrintSettings* reglages = gtk_print_settings_new();
+  gtk_print_settings_set_printer(reglages, gtk_printer_get_name(fichier));
+  gtk_print_settings_set(reglages, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  gchar* uri = g_filename_to_uri(chemin->c_str(), nullptr, nullptr);
+  gtk_print_settings_set(reglages, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+  g_free(uri);
+  webkit_print_operation_set_print_settings(operation, reglages);
+  g_object_unref(reglages);
+  g_object_unref(fichier);
+  g_signal_connect(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* erreur, gpointer) {
+                     std::fprintf(stderr, "Impression de test en échec : %s\n", erreur->message);
+                   }),
+                   nullptr);
+  // The dialog runs its own loop once this returns; the timer is served by it.
+  g_timeout_add(200, accepterDialogueImpression, nullptr);
+  return FALSE;
+}
+
+void lancerPilote(WebKitWebView* vue, WebKitLoadEvent evenement, gpointer donnees) {
+  if (evenement != WEBKIT_LOAD_FINISHED) return;
+  const auto* script = static_cast<const std::string*>(donnees);
+  webkit_web_view_evaluate_javascript(vue, script->c_str(), static_cast<gssize>(script->size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 bool initialiserAffichage() {
@@ -213,6 +279,16 @@ std::optional<std::string> executerFenetre(const ConfigFenetre& config, const br
   g_signal_connect(fenetre, "delete-event", G_CALLBACK(demandeFermeture), etat);
   // window.close() from the page, or WebDriver ending its session, closes the application.
   g_signal_connect_swapped(etat->vue, "close", G_CALLBACK(fermerFenetre), etat);
+  if (const char* sortie = std::getenv("TALVEN_TEST_IMPRESSION"); sortie != nullptr && *sortie != '\0') {
+    g_signal_connect(etat->vue, "print", G_CALLBACK(imprimerVersFichier), new std::string(sortie));
+  }
+  if (const char* pilote = std::getenv("TALVEN_TEST_PILOTE"); pilote != nullptr && *pilote != '\0') {
+    gchar* script = nullptr;
+    if (g_file_get_contents(pilote, &script, nullptr, nullptr)) {
+      g_signal_connect(etat->vue, "load-changed", G_CALLBACK(lancerPilote), new std::string(script));
+      g_free(script);
+    }
+  }
 
   gtk_container_add(GTK_CONTAINER(fenetre), GTK_WIDGET(etat->vue));
   webkit_web_view_load_uri(etat->vue, (std::string(kOriginePage) + "index.html").c_str());

@@ -6,8 +6,10 @@ import { avecExtensionPdf, nomFichierFicheVierge } from '../nommage';
 import { nomFichierTitre, type TitreOfficiel } from '../titre';
 import type { ModeleDocument, Orientation, PreferencesOrientation } from '../types';
 import { construireFicheVierge } from '../vierge';
+import { CLE_MOTEUR_PDF } from './cle-moteur';
 import type { SujetPdf } from './moteur';
 import type { DemandePdf, ReponsePdf } from './travailleur';
+import urlTravailleur from './travailleur.ts?worker&url';
 
 export const TYPE_MIME_PDF = 'application/pdf';
 
@@ -30,7 +32,7 @@ function abandonnerTravailleur(raison: string) {
 }
 
 function demarrerTravailleur(): Worker {
-  const w = new Worker(new URL('./travailleur.ts', import.meta.url), { type: 'module' });
+  const w = new Worker(urlTravailleur, { type: 'module' });
   w.onmessage = (e: MessageEvent<ReponsePdf>) => {
     const attente = attentes.get(e.data.id);
     if (!attente) return;
@@ -54,9 +56,19 @@ function genererDansTravailleur(sujet: SujetPdf): Promise<Uint8Array> {
   });
 }
 
+type ProduirePdf = (sujet: SujetPdf) => Promise<Uint8Array>;
+
 async function genererSurCeFil(sujet: SujetPdf): Promise<Uint8Array> {
-  const { produirePdf } = await import('./moteur');
-  return produirePdf(sujet);
+  let produire: ProduirePdf;
+  if (import.meta.env.PROD) {
+    // The built page borrows the worker's own module and engine chunks.
+    await import(/* @vite-ignore */ urlTravailleur);
+    produire = (globalThis as Record<symbol, ProduirePdf>)[CLE_MOTEUR_PDF];
+  } else {
+    // Tests and the development server load the engine from its source.
+    produire = (await import('./moteur')).produirePdf;
+  }
+  return produire(sujet);
 }
 
 async function genererSujet(sujet: SujetPdf): Promise<Uint8Array> {

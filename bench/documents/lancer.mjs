@@ -1,0 +1,154 @@
+// Document benchmarks, in the real desktop window (WebKitGTK through WebKitWebDriver,
+// the built executable on a private Xvfb) and in Debian's Chromium:
+//   - list PDF of 300 rows (goal ≤ 1 s) and 2000 rows (goal ≤ 3 s), engine already loaded;
+//   - the longest main-thread task while the 2000-row PDF is made (goal ≤ 100 ms);
+//   - CSV export and import of 10,000 records (reading alone, and the real writes);
+//   - the initial page bundle, raw and gzip, with no PDF engine in it.
+// Run after `make build`: npm run bench:documents
+// BANC_DIST_AVANT=<dist folder> adds the bundle of an earlier build for comparison.
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { tmpdir, loadavg } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { setTimeout as pause } from 'node:timers/promises';
+import { build, createServer, preview } from 'vite';
+import { chromium } from 'playwright-core';
+
+const RACINE = fileURLToPath(new URL('../..', import.meta.url));
+const CONFIG = fileURLToPath(new URL('./vite.config.ts', import.meta.url));
+const EXECUTABLE = join(RACINE, 'build', 'talven-atelier');
+const TOURS = 3;
+const N_CSV = 10_000;
+
+// ---- initial bundle -------------------------------------------------------
+/** Files index.html loads before anything runs; a PDF engine among them is reported. */
+function paquetInitial(dist) {
+  const html = readFileSync(join(dist, 'index.html'), 'utf8');
+  const fichiers = [...html.matchAll(/(?:src|href)="\.?\/?(assets\/[^"]+\.(?:js|css))"/g)].map((m) => m[1]);
+  let brut = 0;
+  let gzip = 0;
+  let moteurPdf = false;
+  for (const f of new Set(fichiers)) {
+    const octets = readFileSync(join(dist, f));
+    brut += octets.length;
+    gzip += gzipSync(octets, { level: 9 }).length;
+    // pdfkit's stream filter and the embedded Roboto data are in the engine only.
+    if (octets.includes('FlateDecode') || octets.includes('Roboto-MediumItalic.ttf')) moteurPdf = true;
+  }
+  const total = readdirSync(join(dist, 'assets')).reduce((s, f) => s + statSync(join(dist, 'assets', f)).size, 0);
+  return { fichiers: [...new Set(fichiers)], brut, gzip, moteurPdf, totalAssets: total };
+}
+
+// ---- the page in each engine ----------------------------------------------
+async function mesurer(executer) {
+  const pdf = await executer('return window.bancDocuments.mesurerPdf(arguments[0]);', [TOURS]);
+  const csv = await executer('return window.bancDocuments.mesurerCsv(arguments[0]);', [N_CSV]);
+  return { pdf, csv };
+}
+
+async function dansChromium(adresse, argsChromium) {
+  const navigateur = await chromium.launch({ executablePath: '/usr/bin/chromium', args: argsChromium });
+  try {
+    const page = await navigateur.newPage();
+    page.setDefaultTimeout(0);
+    page.on('pageerror', (e) => console.error('page :', e));
+    await page.goto(adresse);
+    await page.waitForFunction(() => document.title === 'pret');
+    // eslint-disable-next-line no-new-func
+    return await mesurer((corps, args) => page.evaluate(([c, a]) => new Function(c)(...a), [corps, args]));
+  } finally {
+    await navigateur.close();
+  }
+}
+
+async function dansFenetre(adresse, { demarrerXvfb, PiloteWebKit, arreterProcessus }) {
+  const dossier = mkdtempSync(join(tmpdir(), 'talven-banc-documents-'));
+  const { affichage, processus: xvfb } = await demarrerXvfb();
+  let pilote;
+  try {
+    const env = { ...process.env, DISPLAY: affichage, LOCALAPPDATA: dossier, USERPROFILE: dossier, NO_AT_BRIDGE: '1' };
+    delete env.WAYLAND_DISPLAY;
+    pilote = await PiloteWebKit.demarrer(env);
+    const session = await pilote.ouvrirSession(EXECUTABLE, ['--automation']);
+    await session.definirDelaiScripts(1_800_000);
+    await pilote.requete('POST', `/session/${session.id}/url`, { url: adresse });
+    while ((await session.titre()) !== 'pret') await pause(100);
+    // A WebDriver call gives up after 90 s: start each measure, then ask for its result.
+    const resultat = await mesurer(async (corps, args) => {
+      await session.executer(
+        `window.__resultat = undefined;
+         Promise.resolve(new Function(arguments[0])(...arguments[1])).then(
+           (r) => { window.__resultat = r; }, (e) => { window.__resultat = { erreur: String(e) }; });`,
+        [corps, args],
+      );
+      for (;;) {
+        await pause(2000);
+        const r = await session.executer('return window.__resultat ?? null;');
+        if (r) return r;
+      }
+    });
+    await session.fermer();
+    return resultat;
+  } finally {
+    await pilote?.arreter();
+    await arreterProcessus(xvfb);
+    rmSync(dossier, { recursive: true, force: true });
+  }
+}
+
+// ---- table ----------------------------------------------------------------
+const ms = (x) => `${x.toFixed(0)} ms`;
+const ko = (x) => `${(x / 1024).toFixed(0)} KiB`;
+const verdict = (valeur, but) => (valeur <= but ? 'met' : 'NOT met');
+
+function ligne(cols, largeurs) {
+  return cols.map((c, i) => String(c).padEnd(largeurs[i])).join('  ');
+}
+
+// The desktop tests' WebDriver client and the end-to-end Chromium switches, loaded through Vite (TypeScript).
+const chargeur = await createServer({ configFile: false, root: RACINE, logLevel: 'error', server: { middlewareMode: true } });
+const webdriver = await chargeur.ssrLoadModule('/e2e/desktop/webdriver.ts');
+const { CHROMIUM_ARGS } = await chargeur.ssrLoadModule('/playwright.config.ts');
+await chargeur.close();
+
+await build({ configFile: CONFIG, logLevel: 'warn' });
+const serveur = await preview({ configFile: CONFIG, logLevel: 'warn', preview: { host: '127.0.0.1', port: 5179, strictPort: false } });
+const adresse = serveur.resolvedUrls.local[0];
+let moteurs;
+try {
+  const fenetre = existsSync(EXECUTABLE) ? await dansFenetre(adresse, webdriver) : null;
+  if (!fenetre) console.error(`Exécutable introuvable : ${EXECUTABLE} (lancez « make build »); fenêtre de bureau non mesurée.`);
+  moteurs = { 'WebKitGTK (desktop window)': fenetre, Chromium: await dansChromium(adresse, CHROMIUM_ARGS) };
+} finally {
+  await new Promise((ok) => serveur.httpServer.close(ok));
+}
+
+const largeurs = [44, 28, 28, 10];
+console.log(ligne(['Measure', ...Object.keys(moteurs), 'Goal'], largeurs));
+const mesures = [
+  ['First list PDF, 300 rows (engine load)', (r) => ms(r.pdf.premier300Ms), null],
+  ['List PDF, 300 rows (median)', (r) => `${ms(r.pdf.liste300Ms)} ${verdict(r.pdf.liste300Ms, 1000)}`, '≤ 1000 ms'],
+  ['List PDF, 2000 rows (median)', (r) => `${ms(r.pdf.liste2000Ms)} ${verdict(r.pdf.liste2000Ms, 3000)}`, '≤ 3000 ms'],
+  ['Longest main-thread task, 2000-row PDF', (r) => `${ms(r.pdf.plusLongueTache2000Ms)} ${verdict(r.pdf.plusLongueTache2000Ms, 100)}`, '≤ 100 ms'],
+  ['  of which model building (main thread)', (r) => ms(r.pdf.modele2000Ms), null],
+  ['  of which base64 for the save (main thread)', (r) => ms(r.pdf.base64_2000Ms), null],
+  ['2000-row PDF size', (r) => ko(r.pdf.octets2000), null],
+  [`CSV export, ${N_CSV} records`, (r) => `${ms(r.csv.exportMs)} (${ko(r.csv.octets)})`, null],
+  [`CSV import reading, ${N_CSV} records`, (r) => `${ms(r.csv.lectureMs)} (${r.csv.lues} lines)`, null],
+  [`CSV import into the store, ${N_CSV}`, (r) => `${ms(r.csv.importMs)} (${r.csv.ecrites} written)`, null],
+];
+for (const [nom, f, but] of mesures) {
+  console.log(ligne([nom, ...Object.values(moteurs).map((r) => (r ? (r.pdf.erreur || r.csv.erreur ? 'error' : f(r)) : '—')), but ?? ''], largeurs));
+}
+for (const [moteur, r] of Object.entries(moteurs)) if (r?.pdf.erreur || r?.csv.erreur) console.error(moteur, r.pdf.erreur ?? r.csv.erreur);
+
+console.log('');
+const paquets = [['this build', join(RACINE, 'dist')]];
+if (process.env.BANC_DIST_AVANT) paquets.push(['earlier build', process.env.BANC_DIST_AVANT]);
+for (const [nom, dist] of paquets) {
+  const p = paquetInitial(dist);
+  console.log(`Initial bundle, ${nom}: ${ko(p.brut)} raw, ${ko(p.gzip)} gzip (${p.fichiers.join(', ')}); PDF engine in it: ${p.moteurPdf ? 'YES (goal not met)' : 'no (met)'}; all assets ${ko(p.totalAssets)}`);
+}
+console.log(`machine load average: ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
+process.exit(0);

@@ -1,0 +1,126 @@
+// Bench page: the measurements run here, in whichever engine opened it; lancer.mjs drives them.
+import { appliquerCalculs, ecrivainLocal, fusionnerProfil, moduleParId, ouvrirBase, type ValeursFiche } from '../../../app/records';
+import { octetsEnBase64, texteEnBase64 } from '../../../app/host';
+import { construireDocumentListe, genererPdf, type FicheDocument } from '../../../app/documents';
+import { contenuCsv } from '../../../app/documents/csvExport';
+import { importerCsv } from '../../../app/documents/csvImport';
+
+const MODULE = moduleParId('module1')!;
+const PROFIL = fusionnerProfil({});
+const MODELES = ['Samsung Galaxy A55', 'iPhone 13 Pro', 'Tecno Spark 20', 'Infinix Hot 40i', 'Redmi Note 13'];
+const NOMS = ['Didier Loubaki', 'Aïcha Mabiala', 'Grâce Okemba', 'Josué Nkounkou', 'Régine Tsiba'];
+
+/** n repair tickets with every column filled, totals worked out as the screen does. */
+function fiches(n: number): FicheDocument[] {
+  return Array.from({ length: n }, (_, i) => {
+    const fiche: ValeursFiche = {
+      id: `banc-${i}`,
+      numero_fiche: `REP-2026-${String(i).padStart(5, '0')}`,
+      date_depot: `${String((i % 28) + 1).padStart(2, '0')}/11/2026`,
+      date_retrait_prevue: `${String((i % 28) + 1).padStart(2, '0')}/12/2026`,
+      nom_client: `${NOMS[i % NOMS.length]} ${i}`,
+      modele_appareil: MODELES[i % MODELES.length],
+      type_intervention: 'Remplacement écran OLED / LCD',
+      imei_serie: `35${String(i).padStart(13, '0')}`,
+      quantite: 1 + (i % 3),
+      prix_unitaire: 12500 + (i % 7) * 2500,
+      montant_verse: (i % 4) * 5000,
+      mode_paiement: 'Espèces atelier',
+      statut: 'Diagnostic en cours',
+      etat_reception: i % 5 === 0 ? 'Code verrou remis; SIM retirée' : '',
+    };
+    return appliquerCalculs(MODULE, fiche) as FicheDocument;
+  });
+}
+
+/**
+ * Runs `action` while a zero-delay timer chain runs on this thread and returns
+ * the longest gap between two of its turns: the longest task the action left on
+ * the main thread (WebKit has no Long Tasks API). Browsers hold chained timers
+ * to 4 ms, so a gap never reads below that.
+ */
+async function avecSonde<T>(action: () => Promise<T>): Promise<{ resultat: T; plusLongueTacheMs: number }> {
+  let dernier = performance.now();
+  let plusLongue = 0;
+  let actif = true;
+  const tour = () => {
+    const t = performance.now();
+    plusLongue = Math.max(plusLongue, t - dernier);
+    dernier = t;
+    if (actif) setTimeout(tour, 0);
+  };
+  setTimeout(tour, 0);
+  const resultat = await action();
+  actif = false;
+  return { resultat, plusLongueTacheMs: plusLongue };
+}
+
+/** Model building, PDF in the worker and the base64 the host save takes: what "Exporter PDF" waits for. */
+async function pdfListe(n: number) {
+  const lot = fiches(n);
+  const t0 = performance.now();
+  const parties = { modeleMs: 0, base64Ms: 0 };
+  const { resultat, plusLongueTacheMs } = await avecSonde(async () => {
+    let t = performance.now();
+    const modele = construireDocumentListe({ module: MODULE, profil: PROFIL }, lot, `État — ${MODULE.nom}`, 'landscape');
+    parties.modeleMs = performance.now() - t;
+    const octets = await genererPdf(modele);
+    t = performance.now();
+    const base64 = octetsEnBase64(octets);
+    parties.base64Ms = performance.now() - t;
+    return base64;
+  });
+  return { ms: performance.now() - t0, octets: Math.floor((resultat.length * 3) / 4), plusLongueTacheMs, ...parties };
+}
+
+function mediane(valeurs: number[]): number {
+  const s = [...valeurs].sort((a, b) => a - b);
+  return s[Math.floor(s.length / 2)];
+}
+
+async function mesurerPdf(tours: number) {
+  // The first PDF loads the engine and its fonts into the worker.
+  const premier = await pdfListe(300);
+  const r300 = [];
+  const r2000 = [];
+  for (let i = 0; i < tours; i++) r300.push(await pdfListe(300));
+  for (let i = 0; i < tours; i++) r2000.push(await pdfListe(2000));
+  return {
+    premier300Ms: premier.ms,
+    liste300Ms: mediane(r300.map((r) => r.ms)),
+    liste2000Ms: mediane(r2000.map((r) => r.ms)),
+    octets2000: r2000[0].octets,
+    plusLongueTache2000Ms: Math.max(...r2000.map((r) => r.plusLongueTacheMs)),
+    modele2000Ms: mediane(r2000.map((r) => r.modeleMs)),
+    base64_2000Ms: mediane(r2000.map((r) => r.base64Ms)),
+  };
+}
+
+async function mesurerCsv(n: number) {
+  const lot = fiches(n);
+  let t0 = performance.now();
+  const texte = contenuCsv(MODULE, lot);
+  texteEnBase64(texte);
+  const exportMs = performance.now() - t0;
+
+  // Reading and record building alone, then the real writes into a store of its own.
+  const enMemoire = { ecrire: async () => ({ ok: true as const }), supprimer: async () => ({ ok: true as const }) };
+  t0 = performance.now();
+  const lu = await importerCsv(MODULE, texte, { peutEcrire: true, ecrivain: enMemoire as never });
+  const lectureMs = performance.now() - t0;
+
+  ouvrirBase(`banc-documents-${Date.now()}`);
+  t0 = performance.now();
+  const ecrit = await importerCsv(MODULE, texte, { peutEcrire: true, ecrivain: ecrivainLocal('banc', false) });
+  const importMs = performance.now() - t0;
+  return { fiches: n, octets: new TextEncoder().encode(texte).length, exportMs, lectureMs, lues: lu.importees, importMs, ecrites: ecrit.importees };
+}
+
+declare global {
+  interface Window {
+    bancDocuments: { mesurerPdf: typeof mesurerPdf; mesurerCsv: typeof mesurerCsv };
+  }
+}
+
+window.bancDocuments = { mesurerPdf, mesurerCsv };
+document.title = 'pret';
