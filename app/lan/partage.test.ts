@@ -12,9 +12,11 @@ const URL_BASE = 'http://192.168.1.20:47823';
 const actif = (revision: number, sessions: unknown[] = []) => ({ actif: true, ip: '192.168.1.20', port: 47823, url_base: URL_BASE, sessions, revision });
 
 let partage: PartageWifi;
-let rappels: { onStatut: ReturnType<typeof vi.fn>; onRecompter: ReturnType<typeof vi.fn>; onComptes: ReturnType<typeof vi.fn>; onInvitations: ReturnType<typeof vi.fn> };
+type Rappel = ReturnType<typeof vi.fn<(x?: unknown) => void>>;
+let rappels: { onStatut: Rappel; onRecompter: Rappel; onComptes: Rappel; onInvitations: Rappel };
 beforeEach(() => {
-  rappels = { onStatut: vi.fn(), onRecompter: vi.fn(), onComptes: vi.fn(), onInvitations: vi.fn() };
+  const f = () => vi.fn<(x?: unknown) => void>();
+  rappels = { onStatut: f(), onRecompter: f(), onComptes: f(), onInvitations: f() };
   partage = new PartageWifi({ ...rappels, profil: () => fusionnerProfil({}), invitations: () => [], utilisateur: () => 'patron' });
 });
 afterEach(() => {
