@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 
 import type { Compte, Invitation } from '../../access';
 import { EcranEquipe } from '../../access/ecrans';
+import { CartePartage, TuileQr, type PartageEnCours } from '../../lan/ecrans';
 import { MODULES, genererExemples, moduleParId, type ProfilOrganisation } from '../../records';
 import { EcranAide, EcranAPropos } from '../aide';
 import { EcranJournal } from '../journal';
@@ -19,6 +20,9 @@ export interface ContexteEcran {
   compte: Compte;
   profil: ProfilOrganisation;
   invitations: Invitation[];
+  partage: PartageEnCours;
+  /** A settled sync conflict's message, for the Équipe screen's line. */
+  messageEquipe?: { texte: string; n: number } | null;
   reglages: ReglagesFormulaire;
   telephone: boolean;
   appareilCourt: string;
@@ -78,7 +82,18 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
   journal: ({ coquille }) => <EcranJournal key={coquille.visite} />,
   // Keyed by the visit: each opening reloads the accounts; what it keeps lives outside the component.
   equipe: (c) => (
-    <EcranEquipe key={c.coquille.visite} compte={c.compte} profil={c.profil} invitations={c.invitations} onComptes={c.onComptes} onInvitations={c.onInvitations} />
+    <EcranEquipe
+      key={c.coquille.visite}
+      compte={c.compte}
+      profil={c.profil}
+      invitations={c.invitations}
+      onComptes={c.onComptes}
+      onInvitations={c.onInvitations}
+      adresseServeur={c.partage.statut.actif ? c.partage.statut.url_base : ''}
+      cartePartage={(ligneMessage, onMessage) => <CartePartage partage={c.partage} ligneMessage={ligneMessage} onMessage={onMessage} />}
+      tuileQr={(invitation) => <TuileQr lien={invitation.lien_local} code={invitation.code} />}
+      messageExterne={c.messageEquipe}
+    />
   ),
   parametres: ({ coquille, ...c }) => (
     <EcranParametres

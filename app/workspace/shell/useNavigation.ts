@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 
 import type { Droits } from '../../access';
 import { MODULES } from '../../records';
+import { conflitsEnAttente, viderConflits } from '../../lan';
 import { EVENEMENT_RETOUR, demanderRetour, fermerSurcouches, proposerRetourEcran, surcoucheOuverte } from '../../ui';
 import {
   emplacement,
@@ -155,7 +156,7 @@ export function useNavigation(
           calendrierOuvert: surcoucheOuverte(),
           gardeOuverte: e.enAttente !== null,
           sauvegardeOuverte: false,
-          conflitsEnAttente: false,
+          conflitsEnAttente: conflitsEnAttente().length > 0,
           tiroirOuvert: e.tiroirModules || e.tiroirPlus,
           ecran: e.ecran,
           historique: e.historique,
@@ -168,6 +169,9 @@ export function useNavigation(
           break;
         case 'fermer-garde':
           setEnAttente(null);
+          break;
+        case 'vider-conflits':
+          viderConflits();
           break;
         case 'fermer-tiroirs':
           fermerTiroirs();
