@@ -117,7 +117,7 @@ describe('appliquerChangements', () => {
     c.fiches(await listerFiches(T));
     expect((await journal()).slice(avant)).toEqual(c.journal);
     if (c.invitations !== undefined) expect(await lireMeta(CLE_META_INVITATIONS)).toHaveLength(c.invitations);
-    expect(await lireMeta(CLE_META_LAN_TIRAGE)).toEqual(c.tirage.mutations && (c.tirage.mutations as unknown[]).length ? [] : undefined);
+    expect((await lireMeta<{ en_attente: unknown[] }>(CLE_META_LAN_TIRAGE))?.en_attente).toEqual(c.tirage.mutations && (c.tirage.mutations as unknown[]).length ? [] : undefined);
     expect((await verifierJournal()).intact).toBe(true);
   });
 
@@ -143,7 +143,9 @@ describe('appliquerChangements', () => {
     panne.auAppel = 2;
     await expect(appliquerChangements({ mutations })).rejects.toThrow('disque plein');
     panne.auAppel = 0;
-    expect((await lireMeta<unknown[]>(CLE_META_LAN_TIRAGE))?.map((m) => (m as { record: { id: string } }).record.id)).toEqual(['b', 'c']);
+    const lot = await lireMeta<{ en_attente: { record: { id: string } }[]; appliquees: string[] }>(CLE_META_LAN_TIRAGE);
+    expect(lot?.en_attente.map((m) => m.record.id)).toEqual(['b', 'c']);
+    expect(lot?.appliquees).toEqual(['op-a']);
 
     // The server's queue is empty now: the next pull brings nothing new.
     const r = await appliquerChangements({ mutations: [] });
@@ -154,6 +156,18 @@ describe('appliquerChangements', () => {
       ['c', 1],
     ]);
     expect((await journal()).filter((e) => e[1] === 'CREATION')).toHaveLength(3);
-    expect(await lireMeta(CLE_META_LAN_TIRAGE)).toEqual([]);
+    expect(await lireMeta(CLE_META_LAN_TIRAGE)).toEqual({ en_attente: [], appliquees: ['op-a', 'op-b', 'op-c'] });
+  });
+
+  it('a batch handed over again after a server restart does not bring an old change back over a newer one', async () => {
+    const cree = { type: 'upsert', table: T, record: { id: 'r1', op_uuid: 'op-1', nom_client: 'Awa' }, utilisateur: 'ali' };
+    const efface = { type: 'delete', table: T, id: 'r2', op_uuid: 'op-2', utilisateur: 'ali' };
+    await enregistrerFiche(T, { id: 'r2', nom_client: 'Ben' }, 'proprietaire');
+    await appliquerChangements({ mutations: [cree, efface] });
+    await enregistrerFiche(T, { id: 'r1', nom_client: 'Awa corrigée' }, 'proprietaire');
+    const avant = (await journal()).length;
+    expect((await appliquerChangements({ mutations: [cree, efface] })).applique).toBe(false);
+    expect((await listerFiches(T)).map((f) => [f.id, f.nom_client, f.version_enregistrement])).toEqual([['r1', 'Awa corrigée', 2]]);
+    expect((await journal()).length).toBe(avant);
   });
 });

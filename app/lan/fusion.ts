@@ -2,8 +2,9 @@
 // store through the one write door. The pulled batch is stored before anything
 // is applied and each entry leaves it once applied: the server has already
 // forgotten them, and a phone was told they were accepted, so a failed save or
-// a closed window must not lose them. Saves are idempotent by `op_uuid`, which
-// makes the replay of a half-applied batch safe.
+// a closed window must not lose them. The server may hand a batch over again
+// after its own restart: the last applied `op_uuid`s are kept beside the
+// batch, so an old change never comes back over a newer one.
 import type { Compte, Invitation } from '../access';
 import { lireListeInvitations } from '../access';
 import {
@@ -60,10 +61,31 @@ async function appliquerMutation(m: Mutation): Promise<boolean> {
   return false;
 }
 
-async function lireEnAttente(): Promise<Mutation[]> {
-  const v = await lireMeta(CLE_META_LAN_TIRAGE);
-  return Array.isArray(v) ? v.filter(estObjet) : [];
+/** The server's queue names it on the entry; the record carries the same one. */
+function opDe(m: Mutation): string {
+  if (typeof m.op_uuid === 'string') return m.op_uuid;
+  const r = estObjet(m.record) ? m.record.op_uuid : undefined;
+  return typeof r === 'string' ? r : '';
 }
+
+/** As many as the server remembers. */
+export const OPS_APPLIQUEES_MAX = 1000;
+
+interface Lot {
+  en_attente: Mutation[];
+  appliquees: string[];
+}
+
+async function lireLot(): Promise<Lot> {
+  const v = await lireMeta(CLE_META_LAN_TIRAGE);
+  const lot = estObjet(v) ? v : {};
+  return {
+    en_attente: Array.isArray(lot.en_attente) ? lot.en_attente.filter(estObjet) : [],
+    appliquees: Array.isArray(lot.appliquees) ? lot.appliquees.filter((o): o is string => typeof o === 'string') : [],
+  };
+}
+
+const ecrireLot = (lot: Lot) => ecrireMeta(CLE_META_LAN_TIRAGE, lot);
 
 /**
  * Applies one pull: first what an earlier cycle left, then the new
@@ -73,16 +95,22 @@ async function lireEnAttente(): Promise<Mutation[]> {
  */
 export async function appliquerChangements(tirage: Tirage): Promise<ResultatFusion> {
   const nouvelles = Array.isArray(tirage.mutations) ? tirage.mutations.filter(estObjet) : [];
-  let file = await lireEnAttente();
+  let lot = await lireLot();
   if (nouvelles.length > 0) {
-    file = [...file, ...nouvelles];
-    await ecrireMeta(CLE_META_LAN_TIRAGE, file);
+    lot = { ...lot, en_attente: [...lot.en_attente, ...nouvelles] };
+    await ecrireLot(lot);
   }
   let applique = false;
-  while (file.length > 0) {
-    if (await appliquerMutation(file[0])) applique = true;
-    file = file.slice(1);
-    await ecrireMeta(CLE_META_LAN_TIRAGE, file);
+  while (lot.en_attente.length > 0) {
+    const m = lot.en_attente[0];
+    const op = opDe(m);
+    const deja = op !== '' && lot.appliquees.includes(op);
+    if (!deja && (await appliquerMutation(m))) applique = true;
+    lot = {
+      en_attente: lot.en_attente.slice(1),
+      appliquees: op === '' || deja ? lot.appliquees : [...lot.appliquees, op].slice(-OPS_APPLIQUEES_MAX),
+    };
+    await ecrireLot(lot);
   }
 
   const resultat: ResultatFusion = { applique };
