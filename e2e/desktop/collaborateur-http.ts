@@ -14,7 +14,7 @@ export interface Reponse {
 export class CollaborateurHttp {
   jeton = '';
 
-  constructor(readonly adresse: string) {}
+  constructor(public adresse: string) {}
 
   async appeler(methode: 'GET' | 'POST', chemin: string, corps?: unknown): Promise<Reponse> {
     const r = await fetch(this.adresse.replace(/\/+$/, '') + chemin, {

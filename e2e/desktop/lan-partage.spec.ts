@@ -8,11 +8,12 @@ import { createServer, type Server } from 'node:net';
 
 import { AtelierBureau } from './atelier';
 import { CollaborateurHttp } from './collaborateur-http';
+import { activerPartage, creerCollaborateur, creerProprietaire, present } from './partage';
 
 test.describe.configure({ mode: 'serial' });
 
 const T = 'reparations_atelier';
-const COLLAB = { nom: 'Kofi Mensah', identifiant: 'kofi', motDePasse: 'atelier-kofi', pin: '246810' };
+const COLLAB = { nom: 'Kofi Mensah', identifiant: 'kofi', motDePasse: 'atelier-kofi', pin: '246810', role: 'gestionnaire' };
 
 let atelier: AtelierBureau;
 let occupes: Server[] = [];
@@ -22,7 +23,6 @@ let idSupprime = '';
 let ficheSupprimee = '';
 const idCree = randomUUID();
 
-const present = (testId: string) => `document.querySelector('[data-testid="${testId}"]') !== null`;
 const texte = (selecteur: string) =>
   atelier.session.executer<string>(`return document.querySelector(arguments[0])?.textContent ?? '';`, [selecteur]);
 
@@ -50,23 +50,12 @@ test.afterAll(async () => {
 });
 
 test('the owner sets up, loads the samples and creates a manager with an invitation', async () => {
-  await atelier.attendre(present('ecran-assistant'));
-  await atelier.saisirTestId('champ-pin', '481357');
-  await atelier.cliquerTestId('bouton-creer-proprietaire');
+  await creerProprietaire(atelier);
   await atelier.cliquerTestId('charger-exemples-accueil');
   await atelier.attendre(`!document.querySelector('[data-testid="charger-exemples-accueil"]')`);
 
-  await atelier.cliquerTestId('nav-equipe');
-  await atelier.attendre(present('ecran-equipe'));
+  codeInvitation = await creerCollaborateur(atelier, COLLAB);
   expect(await atelier.texteTestId('badge-serveur-wifi')).toBe('Serveur Wi-Fi arrêté');
-  await atelier.saisirTestId('collab-nom', COLLAB.nom);
-  await atelier.saisirTestId('collab-id', COLLAB.identifiant);
-  await atelier.saisirTestId('collab-mdp', COLLAB.motDePasse);
-  await atelier.saisirTestId('collab-pin', COLLAB.pin);
-  await atelier.session.cliquer(await atelier.session.trouver('[data-testid="collab-role"] option[value="gestionnaire"]'));
-  await atelier.cliquerTestId('btn-creer-collab');
-  await atelier.attendreTestId('code-invitation-genere');
-  codeInvitation = (await atelier.texteTestId('code-invitation-genere')).trim();
   expect(codeInvitation).toMatch(/^\d{6}$/);
   expect(await atelier.texteTestId('lien-invitation-genere')).toBe('talven://app/rejoindre-equipe?invite=' + codeInvitation);
   expect(await atelier.session.executer<string>(`return document.querySelector('[data-testid="qr-invitation-wifi"]').getAttribute('alt');`)).toBe(
@@ -75,10 +64,7 @@ test('the owner sets up, loads the samples and creates a manager with an invitat
 });
 
 test('switching sharing on with ports 47820–47829 taken shows another port; the invitation link follows the server', async () => {
-  await atelier.cliquerTestId('btn-toggle-wifi');
-  await atelier.attendre(`document.querySelector('[data-testid="badge-serveur-wifi"]')?.textContent.startsWith('Actif · http://')`);
-  const badge = await atelier.texteTestId('badge-serveur-wifi');
-  const adresse = badge.replace('Actif · ', '');
+  const adresse = await activerPartage(atelier);
   const port = Number(new URL(adresse).port);
   expect(port).toBeGreaterThan(0);
   expect(port < 47820 || port > 47829).toBe(true);

@@ -85,6 +85,11 @@ export class PiloteWebKit {
     throw new ErreurWebDriver('WebKitWebDriver ne répond pas');
   }
 
+  /** The driver's process id: the application it starts is its child. */
+  get pid(): number | undefined {
+    return this.processus.pid;
+  }
+
   async requete(methode: string, chemin: string, corps?: unknown): Promise<unknown> {
     const reponse = await fetch(`${this.base}${chemin}`, {
       method: methode,
