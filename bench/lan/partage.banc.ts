@@ -75,38 +75,46 @@ test('partage Wi-Fi à 50 000 fiches', async () => {
     const collab = new CollaborateurHttp(adresse);
     await collab.rejoindreEtConnecter(code, COLLAB.identifiant, COLLAB.pin, COLLAB.motDePasse, 'Banc');
 
-    // Bridge traffic and event-loop stalls, measured inside the page.
+    // Bridge traffic, counted on the page's message channel (the bridge object itself is frozen).
     await atelier.session.executer(`
-      const hote = window.__TALVEN_HOTE__;
-      const invoke = hote.invoke.bind(hote);
-      window.__banc = { octets: {}, appels: {}, pire: 0 };
-      hote.invoke = (commande, args) => invoke(commande, args).then((r) => {
-        const b = window.__banc;
-        b.octets[commande] = (b.octets[commande] ?? 0) + JSON.stringify(args ?? {}).length + String(r ?? '').length;
-        b.appels[commande] = (b.appels[commande] ?? 0) + 1;
-        return r;
-      });
-      let attendu = performance.now() + 10;
-      setInterval(() => {
-        const t = performance.now();
-        window.__banc.pire = Math.max(window.__banc.pire, t - attendu);
-        attendu = t + 10;
-      }, 10);
+      const canal = window.webkit.messageHandlers.talven;
+      const poster = canal.postMessage.bind(canal);
+      window.__banc = { octets: {}, appels: {}, pire: 0, sonde: null };
+      canal.postMessage = (message) => {
+        const commande = (/"cmd":"([a-z_]+)"/.exec(message.slice(0, 80)) ?? [])[1] ?? '?';
+        return poster(message).then((r) => {
+          const b = window.__banc;
+          b.octets[commande] = (b.octets[commande] ?? 0) + message.length + String(r ?? '').length;
+          b.appels[commande] = (b.appels[commande] ?? 0) + 1;
+          return r;
+        });
+      };
       return true;`);
+    // The stall probe wakes every 10 ms: on only while stalls are measured, never during the CPU window.
+    const sonde = (on: boolean) =>
+      atelier.session.executer(
+        on
+          ? `let attendu = performance.now() + 10; window.__banc.pire = 0;
+             window.__banc.sonde = setInterval(() => { const t = performance.now(); window.__banc.pire = Math.max(window.__banc.pire, t - attendu); attendu = t + 10; }, 10);
+             return true;`
+          : `clearInterval(window.__banc.sonde); return true;`,
+      );
     await pause(4_000); // the first cycles after the start settle
 
     const pid = atelier.pidApplication()!;
     const hz = 100;
-    await atelier.session.executer(`window.__banc.octets = {}; window.__banc.appels = {}; window.__banc.pire = 0; return true;`);
+    await atelier.session.executer(`window.__banc.octets = {}; window.__banc.appels = {}; return true;`);
     const cpu0 = tempsCpu(pid);
     const t0 = Date.now();
     await pause(60_000);
     const cpu = ((tempsCpu(pid) - cpu0) / hz / ((Date.now() - t0) / 1000)) * 100;
-    const calme = await atelier.session.executer<{ octets: Record<string, number>; appels: Record<string, number>; pire: number }>(`return window.__banc;`);
+    const calme = await atelier.session.executer<{ octets: Record<string, number>; appels: Record<string, number> }>(`return window.__banc;`);
     const cycles = calme.appels.tirer_mutations_wifi ?? 0;
     const octetsParCycle = Object.values(calme.octets).reduce((a, b) => a + b, 0) / Math.max(1, cycles);
-
-    console.log(JSON.stringify({ fiches: N, demarrage_partage_ms: demarrageMs, cpu_pct: +cpu.toFixed(2), cycles, octetsParCycle, calme }, null, 2));
+    await sonde(true);
+    await pause(20_000);
+    const pireCalme = await atelier.session.executer<number>(`return window.__banc.pire;`);
+    console.log(JSON.stringify({ fiches: N, demarrage_partage_ms: demarrageMs, cpu_pct: +cpu.toFixed(2), cycles, octetsParCycle, calme, pireCalme }, null, 2));
 
     // A collaborator's change to the owner's open, searched list.
     await atelier.cliquerTestId('nav-module1');
@@ -136,9 +144,9 @@ test('partage Wi-Fi à 50 000 fiches', async () => {
       cycles_60s: cycles,
       octets_pont_par_cycle_sans_changement: Math.round(octetsParCycle),
       objectif_octets: octetsParCycle <= 1024 ? 'atteint' : 'manqué',
-      pire_blocage_ms_sans_changement: Math.round(calme.pire),
+      pire_blocage_ms_sans_changement: Math.round(pireCalme),
       pire_blocage_ms_avec_changements: Math.round(pireChangement),
-      objectif_blocage: Math.max(calme.pire, pireChangement) <= 50 ? 'atteint' : 'manqué',
+      objectif_blocage: Math.max(pireCalme, pireChangement) <= 50 ? 'atteint' : 'manqué',
       latence_changement_ms: latences,
       objectif_latence: Math.max(...latences) <= 3000 ? 'atteint' : 'manqué',
     };
