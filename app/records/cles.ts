@@ -14,6 +14,8 @@ export const TABLE_FORMATION = 'formation';
 export const CLE_PARAMETRE_STRUCTURE = 'structure';
 export const CLE_META_TOMBSTONES = 'tombstones_sync';
 export const CLE_META_INVITATIONS = 'invitations_equipe';
+/** Collaborators' changes pulled from the LAN server and not yet applied. */
+export const CLE_META_LAN_TIRAGE = 'lan_mutations_tirees';
 
 // Local storage.
 export const CLE_LOCALE_DEVICE_ID = 'talven-device-id';

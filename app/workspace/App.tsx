@@ -3,7 +3,8 @@ import { useCallback, useEffect, useState } from 'react';
 import { RAISON_MANUELLE, creerProprietaire, type Compte, type Invitation } from '../access';
 import { AssistantProprietaire, EcranVerrou, PREFIXE_SAISIE_EQUIPE, useSurveillanceInactivite } from '../access/ecrans';
 import { calculerLibelleAppareil } from '../host';
-import { NOM_PRODUIT, type ProfilOrganisation } from '../records';
+import { usePartageWifi } from '../lan/ecrans';
+import { NOM_PRODUIT, PROFIL_PAR_DEFAUT, fusionnerProfil, type ProfilOrganisation } from '../records';
 import { EnteteCourte } from './shell/EnteteCourte';
 import { EspaceTravail } from './shell/EspaceTravail';
 import { demarrer, ecrireSession, type EtatDemarrage } from './shell/demarrage';
@@ -18,6 +19,9 @@ import {
 } from './theme';
 import { oublierEtatsConserves, useDetectionClavier, useDispositionTelephone } from '../ui';
 import { useCoquille } from './shell/useCoquille';
+
+const PROFIL_DEMARRAGE = fusionnerProfil(PROFIL_PAR_DEFAUT);
+const AUCUNE_INVITATION: Invitation[] = [];
 
 /** Root: decides between loading, owner set-up, PIN lock and the workspace. */
 export function App() {
@@ -111,6 +115,16 @@ export function App() {
   const majComptes = useCallback((comptes: Compte[]) => setEtat((e) => e && { ...e, comptes }), []);
   const majInvitations = useCallback((invitations: Invitation[]) => setEtat((e) => e && { ...e, invitations }), []);
 
+  // Above the lock: collaborators keep working while the owner's session is locked.
+  const partage = usePartageWifi({
+    compte: etat?.compte ?? null,
+    profil: etat?.profil ?? PROFIL_DEMARRAGE,
+    invitations: etat?.invitations ?? AUCUNE_INVITATION,
+    onRecompter: () => void coquille.recompter(),
+    onComptes: majComptes,
+    onInvitations: majInvitations,
+  });
+
   if (erreurDemarrage) {
     return (
       <p className="talven-chargement" role="alert">
@@ -141,6 +155,7 @@ export function App() {
       compte={etat.compte}
       profil={etat.profil}
       invitations={etat.invitations}
+      partage={partage}
       theme={theme}
       reglages={reglages}
       telephone={telephone}

@@ -218,6 +218,32 @@ export class AtelierBureau {
     );
   }
 
+  /** The application's process: the driver's child running our executable. */
+  pidApplication(): number | null {
+    const parent = this.pilote.pid;
+    for (const entree of readdirSync('/proc')) {
+      if (!/^\d+$/.test(entree)) continue;
+      try {
+        const stat = readFileSync(`/proc/${entree}/stat`, 'utf8');
+        // "pid (comm) state ppid ...": comm may hold spaces, so read after the last ")".
+        const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+        if (ppid === parent && stat.includes('(talven-atelier)')) return Number(entree);
+      } catch {
+        // gone meanwhile
+      }
+    }
+    return null;
+  }
+
+  /** Kills the application outright (no shutdown at all), then forgets its session. */
+  async tuer(): Promise<void> {
+    const pid = this.pidApplication();
+    if (pid === null) throw new Error("Processus de l'application introuvable");
+    process.kill(pid, 'SIGKILL');
+    for (let i = 0; i < 100 && existsSync(`/proc/${pid}`); i++) await pause(50);
+    await this.session.fermer().catch(() => undefined);
+  }
+
   /** Every argument handed to the desktop's default handler so far. */
   ouvertures(): string[] {
     if (!existsSync(this.traceOuvertures)) return [];

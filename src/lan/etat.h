@@ -65,6 +65,9 @@ struct EtatLan {
   std::shared_ptr<const json> tombstones = std::make_shared<const json>(json::array());
   json sessions = json::array();
   json mutations = json::array();
+  // The last batch handed to the owner's page: kept in the state file until the next pull,
+  // which the page makes only after storing that batch on its side.
+  json enVol = json::array();
   std::deque<std::string> applied_op_uuids;
   std::string ip = "127.0.0.1";
   std::shared_ptr<const json> structure = std::make_shared<const json>(json::object());

@@ -17,6 +17,13 @@ std::optional<std::filesystem::path> cheminEtat(std::string_view identifiantPaqu
 std::string contenuEtat(const EtatLan& etat) {
   json contenu = json::object();
   contenu["applied_op_uuids"] = json(etat.applied_op_uuids);
+  // Changes a phone was told were accepted and the owner's page may not hold yet: they must
+  // survive the process. Written only when there are some, so an idle file keeps its old form.
+  if (!etat.enVol.empty() || !etat.mutations.empty()) {
+    json attente = etat.enVol;
+    for (const auto& m : etat.mutations) attente.push_back(m);
+    contenu["mutations"] = std::move(attente);
+  }
   contenu["revision"] = etat.revision;
   contenu["sessions"] = etat.sessions;
   return contenu.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -58,6 +65,21 @@ void chargerEtat(EtatLan& etat, std::uint64_t maintenant) {
     etat.applied_op_uuids.clear();
     for (const auto& op : *it)
       if (op.is_string()) etat.applied_op_uuids.push_back(op.get<std::string>());
+  }
+  if (auto it = contenu.find("mutations"); it != contenu.end() && it->is_array()) {
+    // Queued again for the owner's page, which applies each op_uuid once; those this
+    // process still holds (sharing stopped and started again) are not doubled.
+    auto connue = [&](const std::string& op) {
+      for (const auto* liste : {&etat.enVol, &etat.mutations})
+        for (const auto& m : *liste)
+          if (texte(m, "op_uuid") == op) return true;
+      return false;
+    };
+    for (auto& m : *it) {
+      if (!m.is_object() || texte(m, "op_uuid").empty() || connue(texte(m, "op_uuid"))) continue;
+      rejouerMutation(etat.tables, m);
+      etat.mutations.push_back(std::move(m));
+    }
   }
   if (auto revision = entier(contenu, "revision"); revision && *revision > etat.revision) etat.revision = *revision;
 }

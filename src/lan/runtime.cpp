@@ -109,6 +109,9 @@ std::string Runtime::tirerMutations() {
     std::lock_guard verrou(partage_->verrou);
     auto& etat = partage_->etat;
     std::swap(mutations, etat.mutations);
+    // This pull tells that the page stored the previous batch: only this one stays in flight.
+    bool aPersister = !mutations.empty() || !etat.enVol.empty();
+    etat.enVol = mutations;
     json resultat = {{"mutations", std::move(mutations)},
                      {"comptes_maj", etat.comptes_maj ? etat.comptes : json(nullptr)},
                      {"invitations_maj", etat.invitations_maj ? etat.invitations : json(nullptr)},
@@ -117,6 +120,7 @@ std::string Runtime::tirerMutations() {
     etat.comptes_maj = false;
     etat.invitations_maj = false;
     texteResultat = resultat.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (aPersister) persisterEtat(*partage_);
   }
   return texteResultat;
 }

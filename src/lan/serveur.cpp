@@ -134,6 +134,11 @@ void Serveur::ouvrier() {
     }
     try {
       travail->reponse = repondre(*partage_, *statiques_, travail->requete);
+      // A phone told "accepted" drops its copy: the change must be in the state file
+      // first. Waited for here, off the state lock, on this handler's thread only.
+      if (travail->reponse.statut == 200 &&
+          router(travail->requete.methode, travail->requete.chemin) == Destination::Mutation)
+        partage_->ecrivain->attendreInactif();
     } catch (const std::exception&) {
       travail->reponse = refus(500, "Erreur interne du serveur Wi-Fi local.");
     }

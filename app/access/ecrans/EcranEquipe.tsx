@@ -1,11 +1,11 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 
 import { ouvrirWhatsApp } from '../../host';
-import { paysParCode, type ProfilOrganisation } from '../../records';
+import { TABLE_COMPTES, paysParCode, type ProfilOrganisation } from '../../records';
 import type { ConflitPaquet } from '../../sauvegarde';
-import { CarteMessage, useActionOccupee, useEtatConserve } from '../../ui';
+import { CarteMessage, useActionOccupee, useChangements, useEtatConserve } from '../../ui';
 import type { Compte } from '../comptes';
-import type { Invitation } from '../invitations';
+import { lienInvitation, type Invitation } from '../invitations';
 import { basculerAcces, chargerComptes, inviterCompte, type ResultatEquipe } from '../operations';
 import { BlocInvitation } from './BlocInvitation';
 import { BlocPaquetSync } from './BlocPaquetSync';
@@ -19,7 +19,7 @@ const CLE_NOM_WIFI = 'equipe:nom-wifi';
 export const PREFIXE_SAISIE_EQUIPE = 'equipe:saisie';
 
 /** Where invitation links point while LAN sharing is off: this page's own origin. */
-function adresseBase(): string {
+function origineDeLaPage(): string {
   return window.location.origin && window.location.origin !== 'null' ? window.location.origin : window.location.href.replace(/[?#].*$/, '');
 }
 
@@ -33,6 +33,14 @@ export function EcranEquipe(p: {
   appareilCourt?: string;
   /** Receives the equal-version disagreements of an imported sync package, for the owner to settle. */
   onConflits?: (conflits: ConflitPaquet[]) => void;
+  /** The LAN server's address while sharing is on, else empty. */
+  adresseServeur?: string;
+  /** The sharing card, first on the screen; it gets the screen's message line under its header. */
+  cartePartage?: (ligneMessage: ReactNode, onMessage: (m: string) => void) => ReactNode;
+  /** The QR tile beside the current invitation. */
+  tuileQr?: (invitation: Invitation) => ReactNode;
+  /** A message for this screen's line from outside it (a settled sync conflict). */
+  messageExterne?: { texte: string; n: number } | null;
 }) {
   const [comptes, setComptes] = useState<Compte[]>([]);
   const [message, setMessage] = useState('');
@@ -40,8 +48,26 @@ export function EcranEquipe(p: {
   const [courante, setCourante] = useEtatConserve<Invitation | null>(CLE_INVITATION_COURANTE, null);
   const [nomWifi, setNomWifi] = useEtatConserve(CLE_NOM_WIFI, 'Wi-Fi Équipe');
   const { occupe, executer: occuper } = useActionOccupee();
+  const adresseBase = () => p.adresseServeur || origineDeLaPage();
 
+  // Once sharing runs, the current invitation points at the server (in memory only).
+  const adresseServeur = p.adresseServeur ?? '';
   useEffect(() => {
+    if (!adresseServeur || !courante) return;
+    const lien = lienInvitation(adresseServeur, courante.code);
+    if (lien !== courante.lien_local) setCourante({ ...courante, lien_local: lien });
+  }, [adresseServeur, courante, setCourante]);
+
+  // Only a message that arrives while the screen is shown; an older one is not shown again on the next visit.
+  const externe = p.messageExterne;
+  const dejaVu = useRef(externe?.n);
+  useEffect(() => {
+    if (!externe || externe.n === dejaVu.current) return;
+    dejaVu.current = externe.n;
+    setMessage(externe.texte);
+  }, [externe]);
+
+  const recharger = () =>
     chargerComptes().then(
       (c) => {
         setComptes(c);
@@ -49,8 +75,11 @@ export function EcranEquipe(p: {
       },
       () => setMessage("La liste des comptes n'a pas pu être lue."),
     );
-    // Loaded once per visit of the screen.
+  // Loaded at each visit of the screen, and again whenever accounts are written (a collaborator's first access pulled over the LAN).
+  useEffect(() => {
+    void recharger();
   }, []);
+  useChangements([TABLE_COMPTES], () => void recharger());
 
   const appliquer = (r: ResultatEquipe | null) => {
     if (!r) return;
@@ -75,12 +104,15 @@ export function EcranEquipe(p: {
     })) ?? false;
 
   const auteur = p.compte.identifiant || 'proprietaire';
+  const ligneMessage = (
+    <div className="talven-alert-zone" data-testid="message-equipe">
+      <CarteMessage message={message} onFermer={() => setMessage('')} />
+    </div>
+  );
   return (
     <section className="talven-ecran" data-testid="ecran-equipe">
       <h1 className="talven-seulement-large">Équipe &amp; Wi-Fi local</h1>
-      <div className="talven-alert-zone" data-testid="message-equipe">
-        <CarteMessage message={message} onFermer={() => setMessage('')} />
-      </div>
+      {p.cartePartage ? p.cartePartage(ligneMessage, setMessage) : ligneMessage}
       <div className="talven-carte">
         <h2>Créer un collaborateur &amp; générer son invitation (15 min)</h2>
         <FormulaireCollaborateur
@@ -101,6 +133,7 @@ export function EcranEquipe(p: {
             nomProprietaire={p.compte.nom_complet}
             onMessage={setMessage}
             onWhatsApp={async (message, numero) => (await ouvrirWhatsApp(message, numero)).message}
+            tuileQr={p.tuileQr?.(courante)}
           />
         )}
         <VerificationCode invitations={p.invitations} occupe={occupe} executer={executer} />

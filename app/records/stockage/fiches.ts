@@ -72,3 +72,22 @@ export async function supprimerFiches(nomTable: string, ids: readonly string[], 
 export function listerFiches(nomTable: string): Promise<FicheModule[]> {
   return table<FicheModule>(nomTable).toArray();
 }
+
+/**
+ * Bulk write of a settled conflict: the chosen record replaces the stored one
+ * as it is (no merge, no tombstone handling) and the settlement is journalled
+ * in the same transaction.
+ */
+export async function remplacerFicheJournalisee(
+  nomTable: string,
+  fiche: FicheModule,
+  utilisateur: string,
+  action: string,
+  details: string,
+): Promise<void> {
+  await base().transaction('rw', [tableModule(nomTable), TABLE_JOURNAL], async () => {
+    await table<FicheModule>(nomTable).put(fiche);
+    await ajouterJournal(utilisateur, action, `${nomTable}:${fiche.id}`, details);
+  });
+  signalerApresValidation([nomTable, TABLE_JOURNAL]);
+}

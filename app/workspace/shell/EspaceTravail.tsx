@@ -1,5 +1,6 @@
 import { useState } from 'react';
 
+import { DialogueConflits } from '../../lan/ecrans';
 import { Dialogue, useLargeur } from '../../ui';
 import type { Theme } from '../theme';
 import { Entete } from './Entete';
@@ -20,6 +21,7 @@ export function EspaceTravail(p: PropsEspaceTravail) {
   const { nav, droits, modeFormation } = coquille;
   const largeur = useLargeur();
   const [barreRepliee, setBarreRepliee] = useState(false);
+  const [messageEquipe, setMessageEquipe] = useState<{ texte: string; n: number } | null>(null);
   const entree = REGISTRE_ECRANS[nav.ecran];
 
   const verrouiller = () => {
@@ -75,11 +77,18 @@ export function EspaceTravail(p: PropsEspaceTravail) {
               onAccueil={() => nav.ouvrirEcran('accueil', true)}
             />
           )}
-          {ecranAutorise(nav.ecran, droits, p.modeCollaborateur) && ECRANS[nav.ecran](p)}
+          {ecranAutorise(nav.ecran, droits, p.modeCollaborateur) && ECRANS[nav.ecran]({ ...p, messageEquipe })}
         </main>
       </div>
       {nav.tiroirPlus && <TiroirPlus {...tiroirProps} />}
       {largeur === 'telephone' && barreBasVisible && <BarreBas {...navProps} plusOuvert={nav.tiroirPlus} onPlus={nav.basculerTiroirPlus} />}
+      <DialogueConflits
+        utilisateur={p.compte.identifiant}
+        onResolu={(r) => {
+          if (r.recompter) void coquille.recompter();
+          if (r.message) setMessageEquipe((m) => ({ texte: r.message ?? '', n: (m?.n ?? 0) + 1 }));
+        }}
+      />
       {nav.gardeOuverte && (
         <Dialogue
           titre="Modifications non enregistrées"

@@ -5,6 +5,8 @@ import type { ReactNode } from 'react';
 import type { Compte, Invitation } from '../../access';
 import { EcranEquipe } from '../../access/ecrans';
 import { VisionneuseA4 } from '../../documents/ecrans';
+import { ajouterConflits } from '../../lan';
+import { CartePartage, TuileQr, type PartageEnCours } from '../../lan/ecrans';
 import { EcranFormation } from '../../training/ecrans';
 import { MODULES, genererExemples, moduleParId, type ProfilOrganisation } from '../../records';
 import { EcranAide, EcranAPropos } from '../aide';
@@ -21,6 +23,9 @@ export interface ContexteEcran {
   compte: Compte;
   profil: ProfilOrganisation;
   invitations: Invitation[];
+  partage: PartageEnCours;
+  /** A settled sync conflict's message, for the Équipe screen's line. */
+  messageEquipe?: { texte: string; n: number } | null;
   reglages: ReglagesFormulaire;
   telephone: boolean;
   appareilCourt: string;
@@ -92,8 +97,13 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
       profil={c.profil}
       invitations={c.invitations}
       appareilCourt={c.appareilCourt}
+      onConflits={ajouterConflits}
       onComptes={c.onComptes}
       onInvitations={c.onInvitations}
+      adresseServeur={c.partage.statut.actif ? c.partage.statut.url_base : ''}
+      cartePartage={(ligneMessage, onMessage) => <CartePartage partage={c.partage} ligneMessage={ligneMessage} onMessage={onMessage} />}
+      tuileQr={(invitation) => <TuileQr lien={invitation.lien_local} code={invitation.code} />}
+      messageExterne={c.messageEquipe}
     />
   ),
   parametres: ({ coquille, ...c }) => (

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 
 import type { Droits } from '../../access';
 import { MODULES } from '../../records';
+import { conflitsEnAttente, viderConflits } from '../../lan';
 import {
   EVENEMENT_RETOUR,
   demanderRetour,
@@ -163,7 +164,7 @@ export function useNavigation(
           calendrierOuvert: surcoucheOuverte(),
           gardeOuverte: e.enAttente !== null,
           sauvegardeOuverte: dialogueOuvert(),
-          conflitsEnAttente: false,
+          conflitsEnAttente: conflitsEnAttente().length > 0,
           tiroirOuvert: e.tiroirModules || e.tiroirPlus,
           ecran: e.ecran,
           historique: e.historique,
@@ -179,6 +180,9 @@ export function useNavigation(
           break;
         case 'fermer-sauvegarde':
           fermerDialogue();
+          break;
+        case 'vider-conflits':
+          viderConflits();
           break;
         case 'fermer-tiroirs':
           fermerTiroirs();

@@ -167,6 +167,41 @@ TEST(FichierEtat, EcritureInterrompueLaisseLAncienFichier) {
   EXPECT_EQ(lire(dossier.fichierEtat()), contenuEtat(etat));
 }
 
+TEST(FichierEtat, MutationsAccepteesSurviventAuProcessus) {
+  test::DossierDonnees dossier;
+  json tiree = {{"op_uuid", "op1"},
+                {"type", "upsert"},
+                {"table", "t"},
+                {"record", {{"id", "1"}, {"v", 2}}},
+                {"utilisateur", "ali"}};
+  json enFile = {{"op_uuid", "op2"}, {"type", "delete"}, {"table", "t"}, {"id", "2"}, {"utilisateur", "ali"}};
+  EtatLan ecrit;
+  ecrit.enVol = json::array({tiree});
+  ecrit.mutations = json::array({enFile});
+  enregistrerEtat(ecrit);
+
+  // A new process: the snapshot from the owner's store does not hold them yet.
+  EtatLan lu;
+  appliquerSnapshot(lu, preparerSnapshot(json{{"tables", {{"t", {{{"id", "1"}, {"v", 1}}, {{"id", "2"}}}}}}}));
+  chargerEtat(lu, T0);
+  EXPECT_EQ(lu.mutations, json::array({tiree, enFile}));
+  EXPECT_EQ(tablesJson(lu), (json{{"t", {{{"id", "1"}, {"v", 2}}}}}));
+
+  // Sharing stopped and started again in the same process: nothing is queued twice.
+  chargerEtat(lu, T0);
+  EXPECT_EQ(lu.mutations.size(), 2u);
+  lu.enVol = json::array({tiree});
+  lu.mutations = json::array();
+  chargerEtat(lu, T0);
+  EXPECT_EQ(lu.mutations, json::array({enFile}));
+
+  // Entries that cannot be applied once are not carried.
+  std::ofstream(dossier.fichierEtat()) << R"({"mutations":[3,{"type":"upsert"},{"op_uuid":"","type":"delete"}]})";
+  EtatLan vide;
+  chargerEtat(vide, T0);
+  EXPECT_EQ(vide.mutations, json::array());
+}
+
 TEST(Snapshot, MembresAbsentsOuMalTypesLaissentLEtat) {
   EtatLan etat;
   appliquerSnapshot(etat, preparerSnapshot(json{{"app_nom", "A"},

@@ -188,6 +188,41 @@ TEST_F(ServeurLan, TirageDesMutations) {
   EXPECT_EQ(snapshot.statut, 200);
 }
 
+TEST_F(ServeurLan, MutationAccepteeDejaDansLeFichierQuandLeTelephoneLaVoit) {
+  demarrer();
+  auto jeton = connecter("gestion", "p1", {{"mot_de_passe_hash_hex", "m1"}});
+  auto fichier = [&] {
+    std::ifstream flux(donnees.fichierEtat("com.talven.atelier_mobile"));
+    std::stringstream contenu;
+    contenu << flux.rdbuf();
+    return json::parse(contenu.str(), nullptr, false);
+  };
+  auto ops = [](const json& f) {
+    std::vector<std::string> sortie;
+    if (f.is_object() && f.contains("mutations"))
+      for (const auto& m : f["mutations"]) sortie.push_back(m["op_uuid"]);
+    return sortie;
+  };
+  auto upsert = appeler("POST", "/api/wifi/mutate",
+                        {{"op_uuid", "op-a"}, {"type", "upsert"}, {"table", "t"}, {"record", {{"id", "x"}}}}, jeton);
+  ASSERT_EQ(upsert.statut, 200) << upsert.corps;
+  // No wait for the writer here: the answer itself came after the write.
+  EXPECT_EQ(ops(fichier()), (std::vector<std::string>{"op-a"}));
+  ASSERT_EQ(
+      appeler("POST", "/api/wifi/mutate", {{"op_uuid", "op-b"}, {"type", "delete"}, {"table", "t"}, {"id", "x"}}, jeton)
+          .statut,
+      200);
+  EXPECT_EQ(ops(fichier()), (std::vector<std::string>{"op-a", "op-b"}));
+
+  // Pulled, they stay until the next pull says the page has them.
+  EXPECT_EQ(commande("tirer_mutations_wifi")["mutations"].size(), 2u);
+  runtime->attendreEtatEcrit();
+  EXPECT_EQ(ops(fichier()), (std::vector<std::string>{"op-a", "op-b"}));
+  EXPECT_EQ(commande("tirer_mutations_wifi")["mutations"].size(), 0u);
+  runtime->attendreEtatEcrit();
+  EXPECT_EQ(ops(fichier()), std::vector<std::string>{});
+}
+
 TEST_F(ServeurLan, FichierEtatEcritPuisRechargeAuDemarrage) {
   demarrer();
   auto jeton = connecter("awa", "p2");

@@ -1,0 +1,5 @@
+// LAN sharing: screens and hooks, mounted by the shell. Logic lives on the folder's own face.
+export { usePartageWifi, type PartageEnCours } from './usePartageWifi';
+export { CartePartage } from './CartePartage';
+export { TuileQr } from './TuileQr';
+export { DialogueConflits, useConflits } from './DialogueConflits';

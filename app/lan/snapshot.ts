@@ -1,0 +1,164 @@
+// The snapshot handed to the LAN server: module tables without training
+// records, accounts, invitations, tombstones, organisation profile and the
+// product constants. The parts are kept built: a store change event marks the
+// parts it touches, and only those are read again. A publication carries only
+// the parts that changed; one with nothing changed is "{}", which the server
+// still counts as a new revision.
+import {
+  CLE_META_INVITATIONS,
+  CLE_PARAMETRE_STRUCTURE,
+  IDENTIFIANT_PAQUET,
+  MODULES,
+  NOM_PRODUIT,
+  TABLE_COMPTES,
+  TABLE_META,
+  TABLE_PARAMETRES,
+  VERSION_PRODUIT,
+  fusionnerProfil,
+  listerComptes,
+  listerFiches,
+  lireMeta,
+  lireParametre,
+  lireTombstones,
+  type ProfilOrganisation,
+} from '../records';
+
+export type PartieSnapshot = 'tables' | 'comptes' | 'invitations' | 'tombstones' | 'structure';
+const PARTIES: readonly PartieSnapshot[] = ['tables', 'comptes', 'invitations', 'tombstones', 'structure'];
+const TABLES_MODULES = new Set(MODULES.map((m) => m.table));
+
+/** The parts of the snapshot that a write to these store tables can change. */
+export function partiesTouchees(tables: Iterable<string>): Set<PartieSnapshot> {
+  const parties = new Set<PartieSnapshot>();
+  for (const t of tables) {
+    if (TABLES_MODULES.has(t)) parties.add('tables');
+    else if (t === TABLE_COMPTES) parties.add('comptes');
+    else if (t === TABLE_META) {
+      parties.add('invitations');
+      parties.add('tombstones');
+    } else if (t === TABLE_PARAMETRES) parties.add('structure');
+  }
+  return parties;
+}
+
+/** Each invitation with `expire_le_ms`, taken from `expire_le` when missing. */
+export function invitationsPourSnapshot(liste: readonly unknown[]): Record<string, unknown>[] {
+  return liste
+    .filter((i): i is Record<string, unknown> => !!i && typeof i === 'object')
+    .map((i) => {
+      const present = typeof i.expire_le_ms === 'number' && Number.isFinite(i.expire_le_ms);
+      return { ...i, expire_le_ms: present ? i.expire_le_ms : Date.parse(String(i.expire_le)) };
+    });
+}
+
+export interface SourcesSnapshot {
+  /** The session's profile: used when none is stored. */
+  profil: () => ProfilOrganisation;
+  /** The invitation list in memory: used when the stored one is not a list. */
+  invitations: () => readonly unknown[];
+}
+
+async function lirePartie(partie: PartieSnapshot, sources: SourcesSnapshot): Promise<string> {
+  switch (partie) {
+    case 'tables': {
+      // Members in catalogue order; each table's text is built by itself so a
+      // table of 50,000 records is never held twice as objects.
+      const morceaux: string[] = [];
+      for (const m of MODULES) {
+        const fiches = (await listerFiches(m.table)).filter((f) => f.est_formation !== true);
+        morceaux.push(JSON.stringify(m.table) + ':' + JSON.stringify(fiches));
+      }
+      return '{' + morceaux.join(',') + '}';
+    }
+    case 'comptes':
+      return JSON.stringify(await listerComptes());
+    case 'invitations': {
+      const stockee = await lireMeta(CLE_META_INVITATIONS);
+      return JSON.stringify(invitationsPourSnapshot(Array.isArray(stockee) ? stockee : sources.invitations()));
+    }
+    case 'tombstones':
+      return JSON.stringify(await lireTombstones());
+    case 'structure': {
+      const stocke = await lireParametre(CLE_PARAMETRE_STRUCTURE);
+      return JSON.stringify(stocke !== undefined && stocke !== null ? fusionnerProfil(stocke) : sources.profil());
+    }
+  }
+}
+
+const CONSTANTES =
+  '"app_nom":' + JSON.stringify(NOM_PRODUIT) + ',"app_version":' + JSON.stringify(VERSION_PRODUIT) + ',"identifiant_paquet":' + JSON.stringify(IDENTIFIANT_PAQUET);
+
+/** Keeps the snapshot's parts as JSON texts and knows which are out of date. */
+export class SnapshotEnCache {
+  private readonly textes = new Map<PartieSnapshot, string>();
+  private readonly perimees = new Set<PartieSnapshot>(PARTIES);
+  private readonly envoyees = new Set<PartieSnapshot>();
+
+  constructor(private readonly sources: SourcesSnapshot) {}
+
+  /** Called from the store's change events. */
+  marquer(tables: Iterable<string>): void {
+    for (const p of partiesTouchees(tables)) this.marquerPartie(p);
+  }
+
+  marquerPartie(partie: PartieSnapshot): void {
+    this.perimees.add(partie);
+    this.envoyees.delete(partie);
+  }
+
+  /** Everything is read again at the next build (sharing switched on, profile changed in memory). */
+  toutMarquer(): void {
+    for (const p of PARTIES) this.marquerPartie(p);
+  }
+
+  private async rafraichir(): Promise<void> {
+    for (const p of PARTIES) {
+      if (!this.perimees.has(p)) continue;
+      // Cleared before the read: a write landing during the read marks it again.
+      this.perimees.delete(p);
+      try {
+        this.textes.set(p, await lirePartie(p, this.sources));
+      } catch (e) {
+        this.perimees.add(p);
+        throw e;
+      }
+    }
+  }
+
+  private assembler(parties: readonly PartieSnapshot[]): string {
+    const membres = parties.map((p) => JSON.stringify(p) + ':' + this.textes.get(p));
+    return '{' + [CONSTANTES, ...membres].join(',') + '}';
+  }
+
+  /** The whole snapshot as compact JSON text. */
+  async complet(): Promise<string> {
+    await this.rafraichir();
+    return this.assembler(PARTIES);
+  }
+
+  /**
+   * Only the parts not yet handed over since they last changed; "{}" when
+   * none. `confirmer` must be called once the server has taken it.
+   */
+  async difference(): Promise<{ json: string; confirmer: () => void }> {
+    await this.rafraichir();
+    const aEnvoyer = PARTIES.filter((p) => !this.envoyees.has(p));
+    const json = aEnvoyer.length === 0 ? '{}' : this.assembler(aEnvoyer);
+    return { json, confirmer: () => this.confirmer(aEnvoyer) };
+  }
+
+  /** Some part changed since it was last handed over. */
+  aPublier(): boolean {
+    return this.perimees.size > 0 || this.envoyees.size < PARTIES.length;
+  }
+
+  confirmer(parties: readonly PartieSnapshot[] = PARTIES): void {
+    // A part marked again since the build stays to be sent.
+    for (const p of parties) if (!this.perimees.has(p)) this.envoyees.add(p);
+  }
+}
+
+/** The whole snapshot, read now. */
+export function construireSnapshot(sources: SourcesSnapshot): Promise<string> {
+  return new SnapshotEnCache(sources).complet();
+}

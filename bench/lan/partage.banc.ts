@@ -1,0 +1,157 @@
+// LAN sharing at shop scale, in the real desktop window (WebKitGTK through
+// WebKitWebDriver): 50,000 repair records, sharing on, one collaborator.
+// Reports: CPU of the application and its web processes over 60 s without
+// changes (goal ≤ 3 % of one core), the page's longest event-loop stall during
+// cycles (goal ≤ 50 ms), a collaborator's accepted change to its appearance in
+// the owner's open list (goal ≤ 3 s), bytes over the bridge per unchanged cycle
+// (goal ≤ 1 KB).
+import { test } from '@playwright/test';
+import { randomUUID } from 'node:crypto';
+import { readFileSync, readdirSync } from 'node:fs';
+import { setTimeout as pause } from 'node:timers/promises';
+
+import { AtelierBureau } from '../../e2e/desktop/atelier';
+import { CollaborateurHttp } from '../../e2e/desktop/collaborateur-http';
+import { activerPartage, creerCollaborateur, creerProprietaire } from '../../e2e/desktop/partage';
+
+const N = Number(process.env.BANC_N ?? 50_000);
+const T = 'reparations_atelier';
+const COLLAB = { nom: 'Banc Collab', identifiant: 'banc', motDePasse: 'banc-collab', pin: '112233', role: 'gestionnaire' };
+
+/** utime + stime of a process and all its descendants, in clock ticks. */
+function tempsCpu(racine: number): number {
+  const enfants = new Map<number, number[]>();
+  const temps = new Map<number, number>();
+  for (const e of readdirSync('/proc')) {
+    if (!/^\d+$/.test(e)) continue;
+    try {
+      const stat = readFileSync(`/proc/${e}/stat`, 'utf8');
+      const champs = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const ppid = Number(champs[1]);
+      temps.set(Number(e), Number(champs[11]) + Number(champs[12]));
+      enfants.set(ppid, [...(enfants.get(ppid) ?? []), Number(e)]);
+    } catch {
+      // gone
+    }
+  }
+  let total = 0;
+  const pile = [racine];
+  while (pile.length) {
+    const p = pile.pop()!;
+    total += temps.get(p) ?? 0;
+    pile.push(...(enfants.get(p) ?? []));
+  }
+  return total;
+}
+
+test('partage Wi-Fi à 50 000 fiches', async () => {
+  const atelier = await AtelierBureau.demarrer();
+  try {
+    await creerProprietaire(atelier);
+    // Seeded straight into the store: the bench is about sharing, not about saving.
+    await atelier.session.definirDelaiScripts(600_000);
+    await atelier.session.executerAsync(
+      `const fini = arguments[arguments.length - 1];
+       const n = arguments[0];
+       const o = indexedDB.open('talven_com_talven_atelier_mobile');
+       o.onsuccess = () => {
+         const tx = o.result.transaction('reparations_atelier', 'readwrite');
+         const s = tx.objectStore('reparations_atelier');
+         const maintenant = new Date().toISOString();
+         for (let i = 0; i < n; i++) s.put({ id: 'banc-' + String(i).padStart(6, '0'), op_uuid: 'op-' + i, version_enregistrement: 1,
+           cree_le: maintenant, modifie_le: maintenant, est_exemple: false, est_formation: false, numero_fiche: 'REP-B' + i,
+           date_depot: '2026-12-01', date_livraison: '2026-12-03', nom_client: 'Client ' + i, modele_appareil: 'Modèle ' + (i % 97),
+           type_panne: 'Remplacement batterie', numero_imei: '35' + String(i).padStart(13, '0'), quantite: 1, prix_unitaire: 15000,
+           montant_total: 15000, montant_verse: 5000, reste_a_payer: 10000, mode_paiement: 'Espèces', statut: 'Reçu', technicien: 'Tech', observations: 'RAS' });
+         tx.oncomplete = () => { o.result.close(); fini(true); };
+         tx.onerror = () => fini(false);
+       };`,
+      [N],
+    );
+    const code = await creerCollaborateur(atelier, COLLAB);
+    const debutDemarrage = Date.now();
+    const adresse = await activerPartage(atelier);
+    const demarrageMs = Date.now() - debutDemarrage;
+    const collab = new CollaborateurHttp(adresse);
+    await collab.rejoindreEtConnecter(code, COLLAB.identifiant, COLLAB.pin, COLLAB.motDePasse, 'Banc');
+
+    // Bridge traffic, counted on the page's message channel (the bridge object itself is frozen).
+    await atelier.session.executer(`
+      const canal = window.webkit.messageHandlers.talven;
+      const poster = canal.postMessage.bind(canal);
+      window.__banc = { octets: {}, appels: {}, pire: 0, sonde: null };
+      canal.postMessage = (message) => {
+        const commande = (/"cmd":"([a-z_]+)"/.exec(message.slice(0, 80)) ?? [])[1] ?? '?';
+        return poster(message).then((r) => {
+          const b = window.__banc;
+          b.octets[commande] = (b.octets[commande] ?? 0) + message.length + String(r ?? '').length;
+          b.appels[commande] = (b.appels[commande] ?? 0) + 1;
+          return r;
+        });
+      };
+      return true;`);
+    // The stall probe wakes every 10 ms: on only while stalls are measured, never during the CPU window.
+    const sonde = (on: boolean) =>
+      atelier.session.executer(
+        on
+          ? `let attendu = performance.now() + 10; window.__banc.pire = 0;
+             window.__banc.sonde = setInterval(() => { const t = performance.now(); window.__banc.pire = Math.max(window.__banc.pire, t - attendu); attendu = t + 10; }, 10);
+             return true;`
+          : `clearInterval(window.__banc.sonde); return true;`,
+      );
+    await pause(4_000); // the first cycles after the start settle
+
+    const pid = atelier.pidApplication()!;
+    const hz = 100;
+    await atelier.session.executer(`window.__banc.octets = {}; window.__banc.appels = {}; return true;`);
+    const cpu0 = tempsCpu(pid);
+    const t0 = Date.now();
+    await pause(60_000);
+    const cpu = ((tempsCpu(pid) - cpu0) / hz / ((Date.now() - t0) / 1000)) * 100;
+    const calme = await atelier.session.executer<{ octets: Record<string, number>; appels: Record<string, number> }>(`return window.__banc;`);
+    const cycles = calme.appels.tirer_mutations_wifi ?? 0;
+    const octetsParCycle = Object.values(calme.octets).reduce((a, b) => a + b, 0) / Math.max(1, cycles);
+    await sonde(true);
+    await pause(20_000);
+    const pireCalme = await atelier.session.executer<number>(`return window.__banc.pire;`);
+    console.log(JSON.stringify({ fiches: N, demarrage_partage_ms: demarrageMs, cpu_pct: +cpu.toFixed(2), cycles, octetsParCycle, calme, pireCalme }, null, 2));
+
+    // A collaborator's change to the owner's open, searched list.
+    await atelier.cliquerTestId('nav-module1');
+    await atelier.saisirTestId('recherche-module1', 'Banc-latence');
+    await atelier.session.executer(`window.__banc.pire = 0; return true;`);
+    const latences: number[] = [];
+    for (let i = 0; i < 5; i++) {
+      const nom = `Banc-latence ${i} ${randomUUID().slice(0, 6)}`;
+      const r = await collab.upsert(T, { id: randomUUID(), numero_fiche: 'REP-L' + i, nom_client: nom });
+      if (r.statut !== 200) throw new Error(JSON.stringify(r.corps));
+      const debut = Date.now();
+      try {
+        await atelier.attendre(`document.querySelector('main')?.textContent.includes(${JSON.stringify(nom)})`, 30_000);
+        latences.push(Date.now() - debut);
+      } catch {
+        latences.push(Infinity);
+      }
+      console.log('latence', i, latences[i]);
+    }
+    const pireChangement = await atelier.session.executer<number>(`return window.__banc.pire;`);
+
+    const resultat = {
+      fiches: N,
+      demarrage_partage_ms: demarrageMs,
+      cpu_total_pct_un_coeur_60s: +cpu.toFixed(2),
+      objectif_cpu: cpu <= 3 ? 'atteint' : 'manqué',
+      cycles_60s: cycles,
+      octets_pont_par_cycle_sans_changement: Math.round(octetsParCycle),
+      objectif_octets: octetsParCycle <= 1024 ? 'atteint' : 'manqué',
+      pire_blocage_ms_sans_changement: Math.round(pireCalme),
+      pire_blocage_ms_avec_changements: Math.round(pireChangement),
+      objectif_blocage: Math.max(pireCalme, pireChangement) <= 50 ? 'atteint' : 'manqué',
+      latence_changement_ms: latences,
+      objectif_latence: Math.max(...latences) <= 3000 ? 'atteint' : 'manqué',
+    };
+    console.log(JSON.stringify(resultat, null, 2));
+  } finally {
+    await atelier.arreter();
+  }
+});
