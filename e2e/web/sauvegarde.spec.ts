@@ -76,7 +76,7 @@ test('backup: export, change the data, restore, the data and the profile are bac
   await expect(page.getByRole('heading', { name: 'Tableau de bord — Atelier Poto-Poto' })).toBeVisible();
 });
 
-test('sync package: export, then import one added, one updated, one deleted and one conflict', async ({ page }) => {
+test('sync package: export, then import one added, one updated, one deleted and one conflict settled in the dialog', async ({ page }) => {
   await installerProprietaire(page, { pin: '123456' });
   await chargerExemples(page);
   await ouvrirEcran(page, 'equipe');
@@ -100,6 +100,17 @@ test('sync package: export, then import one added, one updated, one deleted and 
   await expect(entree).toHaveAttribute('accept', 'application/json');
   await entree.setInputFiles({ name: 'sync-atl-1.json', mimeType: 'application/json', buffer: Buffer.from(JSON.stringify(p)) });
   await expect(message).toContainText('Synchronisation : 1 ajouté(s), 1 mis à jour, 1 supprimé(s), 1 conflit(s) à arbitrer.');
+
+  // The conflict waits in the shell's dialog: the differing field is marked, the distant version taken.
+  const conflit = page.getByTestId('modal-conflits-sync');
+  await expect(conflit).toBeVisible();
+  await expect(conflit.locator('tr[data-cle="client_nom"]')).toHaveClass(/talven-conflit-different/);
+  await conflit.getByTestId('conflit-prendre-distant').click();
+  await expect(conflit).toHaveCount(0);
+  await expect(message).toContainText(`Conflit résolu sur ${String(b.id).slice(0, 10)} (version distante appliquée).`);
+  await ouvrirEcran(page, 'journal');
+  await expect(page.getByTestId('ecran-journal').locator('tbody tr').first()).toContainText('CONFLIT_RESOLU_DISTANT');
+  await ouvrirEcran(page, 'equipe');
 
   await entree.setInputFiles({ name: 'casse.json', mimeType: 'application/json', buffer: Buffer.from('{ pas du json') });
   await expect(message).toContainText('Fichier de synchronisation invalide.');
