@@ -221,17 +221,7 @@ export class AtelierBureau {
   /** The application's process: the driver's child running our executable. */
   pidApplication(): number | null {
     const parent = this.pilote.pid;
-    for (const entree of readdirSync('/proc')) {
-      if (!/^\d+$/.test(entree)) continue;
-      try {
-        const stat = readFileSync(`/proc/${entree}/stat`, 'utf8');
-        // "pid (comm) state ppid ...": comm may hold spaces, so read after the last ")".
-        const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-        if (ppid === parent && stat.includes('(talven-atelier)')) return Number(entree);
-      } catch {
-        // gone meanwhile
-      }
-    }
+    for (const [pid, p] of lireProcessus()) if (p.parent === parent && p.commande === 'talven-atelier') return pid;
     return null;
   }
 
@@ -293,24 +283,34 @@ export function atelierDuFichier(): () => AtelierBureau {
 /** Script text: true once an element with this test id is in the page. */
 export const presentTestId = (testId: string) => `document.querySelector('[data-testid="${testId}"]') !== null`;
 
-/** Every process below `racine`, read from /proc, deepest last. */
-function descendants(racine: number): number[] {
-  const parents = new Map<number, number>();
+/** Parent and command of every running process, read from /proc. */
+function lireProcessus(): Map<number, { parent: number; commande: string }> {
+  const processus = new Map<number, { parent: number; commande: string }>();
   for (const nom of readdirSync('/proc')) {
     if (!/^\d+$/.test(nom)) continue;
     try {
       // "pid (comm) state ppid …": the command may hold spaces, so read after its closing parenthesis.
       const stat = readFileSync(`/proc/${nom}/stat`, 'utf8');
-      parents.set(Number(nom), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      const fin = stat.lastIndexOf(')');
+      processus.set(Number(nom), {
+        parent: Number(stat.slice(fin + 2).split(' ')[1]),
+        commande: stat.slice(stat.indexOf('(') + 1, fin),
+      });
     } catch {
       // ended while listing
     }
   }
+  return processus;
+}
+
+/** Every process below `racine`, deepest last. */
+function descendants(racine: number): number[] {
+  const processus = lireProcessus();
   const resultat: number[] = [];
   const aVoir = [racine];
   while (aVoir.length) {
     const p = aVoir.shift()!;
-    for (const [enfant, parent] of parents) if (parent === p) {
+    for (const [enfant, { parent }] of processus) if (parent === p) {
       resultat.push(enfant);
       aVoir.push(enfant);
     }
