@@ -35,6 +35,7 @@ export {
   rejoindreEquipe,
   type Detection,
   type EnvironnementDetection,
+  type ReponseJson,
   type ResultatMutation,
 } from './client/http';
 export { MESSAGES_CLIENT, libelleAppareilCollaborateur } from './client/messages';

@@ -11,7 +11,7 @@ import { serveurFactice, type ReponseScriptee, type Route } from './test-outils'
 
 const T = 'reparations_atelier';
 const fiche = (id: string, version = 1, extra: Record<string, unknown> = {}): FicheModule =>
-  ({ id, version_enregistrement: version, op_uuid: 'op-' + id + '-' + version, nom_client: 'Client ' + id, ...extra }) as FicheModule;
+  ({ id, version_enregistrement: version, op_uuid: 'op-' + id + '-' + version, nom_client: 'Client ' + id, ...extra }) as unknown as FicheModule;
 const upsert = (op: string, f: FicheModule, base?: number): RequeteMutation => ({
   op_uuid: op,
   type: 'upsert',
@@ -211,7 +211,7 @@ describe('snapshot reads over time', () => {
       'GET /api/wifi/snapshot': (r) => {
         if (hors) return 'reseau';
         if (etag && r.entetes['if-none-match'] === etag) return { statut: 304 };
-        return { corps: snapshot([fiche('a')]), entetes: etag ? { ETag: etag } : {} };
+        return { corps: snapshot([fiche('a')]), entetes: etag ? { ETag: etag } : undefined };
       },
     });
     const tables = client.lireEtat().tables;

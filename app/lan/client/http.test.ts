@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
+import type { FicheModule } from '../../records';
 import { detecterModeCollaborateur, envoyerMutation, lireSnapshot, type EnvironnementDetection, type ValidateurSnapshot } from './http';
 import { libelleAppareilCollaborateur, MESSAGES_CLIENT } from './messages';
 import { serveurFactice, type ReponseScriptee } from './test-outils';
@@ -49,7 +50,7 @@ describe('detecting a collaborator page', () => {
 });
 
 describe('mapping the mutation answers', () => {
-  const requete = { op_uuid: 'op-1', type: 'upsert', table: 'reparations_atelier', record: { id: 'r1', version_enregistrement: 3 }, base_version: 2 };
+  const requete = { op_uuid: 'op-1', type: 'upsert', table: 'reparations_atelier', record: { id: 'r1', version_enregistrement: 3 } as unknown as FicheModule, base_version: 2 };
   const courant = { id: 'r1', version_enregistrement: 5, nom_client: 'Awa' };
   const cas: { nom: string; reponse: ReponseScriptee | 'reseau'; attendu: Record<string, unknown> }[] = [
     { nom: '401 with its message', reponse: { statut: 401, corps: { ok: false, erreur: 'Session révoquée par le Propriétaire.' } }, attendu: { ok: false, revoque: true, erreur: 'Session révoquée par le Propriétaire.' } },
