@@ -7,7 +7,7 @@
 import { chromium, expect, test, type Browser, type Page } from '@playwright/test';
 
 import { CHROMIUM_ARGS } from '../../playwright.config';
-import { PageModule } from '../pages/module';
+import { PageModule, REPARATION } from '../pages/module';
 import { AtelierBureau } from './atelier';
 import { activerPartage, creerCollaborateur, creerProprietaire, lireTable, present } from './partage';
 
@@ -73,7 +73,7 @@ async function ficheServeur(id: string): Promise<Fiche | undefined> {
 async function creerSurTelephone(m: PageModule, nom: string, modele: string): Promise<string> {
   await m.nouveau();
   const numero = await m.champ('numero_fiche').inputValue();
-  await m.saisir({ nom_client: nom, modele_appareil: modele, quantite: '1', prix_unitaire: '15000' });
+  await m.saisir({ ...REPARATION, nom_client: nom, modele_appareil: modele });
   await m.enregistrer();
   await expect(m.formulaire).toBeHidden();
   return numero;
@@ -140,7 +140,6 @@ test('the phone opens the invitation link, does the first access and lands on th
   await telephone.getByTestId('bouton-menu-mobile').click();
   await expect(telephone.getByTestId('drawer-modules')).toContainText('Déconnexion Wi-Fi');
   for (const absent of ['nav-equipe', 'nav-journal', 'drawer-parametres']) await expect(telephone.getByTestId(absent)).toHaveCount(0);
-  await telephone.getByTestId('bouton-menu-mobile').click();
   await telephone.reload();
   await expect(telephone.getByTestId('accueil')).toBeVisible(); // the tab keeps its session
 });
