@@ -262,6 +262,11 @@ describe('snapshot reads over time', () => {
 });
 
 describe('start-up and logout', () => {
+  it.each(['{pas du json', '"texte"', '{"op_uuid":"x"}', 'null', '[1, "x", null]'])('a stored queue reading %s counts as empty', (texte) => {
+    localStorage.setItem(CLE_LOCALE_WIFI_OFFLINE_QUEUE, texte);
+    expect(new ClientCollaborateur().lireEtat().file).toEqual([]);
+  });
+
   it('a stored token resumes the session with account, profile and tables', async () => {
     serveurFactice({ 'GET /api/wifi/snapshot': () => ({ corps: snapshot([fiche('a')]) }) });
     sessionStorage.setItem(CLE_SESSION_WIFI_TOKEN, 'jeton-kofi');

@@ -8,6 +8,11 @@ import { ACCES_INITIAL, seConnecter, validerInvitation, type EtatAcces, type Sai
 
 type Onglet = 'invitation' | 'connexion';
 
+const ONGLETS: readonly { onglet: Onglet; testId: string; icone: string; libelle: string }[] = [
+  { onglet: 'invitation', testId: 'onglet-rejoindre-invite', icone: 'equipe', libelle: "Code d'invitation (15 min)" },
+  { onglet: 'connexion', testId: 'onglet-connexion-directe', icone: 'cadenas', libelle: 'Connexion directe' },
+];
+
 const chiffres = (texte: string) => texte.replace(/\D/g, '').slice(0, 6);
 
 const SAISIE_VIDE: SaisieConnexion = {
@@ -101,28 +106,20 @@ export function EcranRejoindreEquipe(p: { structureNom?: string; inviteParam: st
           <p className="talven-raison-verrou">{NOM_PRODUIT + ' · ' + (p.structureNom || MESSAGES_CLIENT.reseauLocalEquipe)}</p>
         </div>
         <div className="talven-onglets talven-onglets-rejoindre" role="tablist">
-          <button
-            type="button"
-            role="tab"
-            aria-selected={onglet === 'invitation'}
-            className={'talven-btn' + (onglet === 'invitation' ? ' talven-btn-primaire' : '')}
-            data-testid="onglet-rejoindre-invite"
-            onClick={() => choisirOnglet('invitation')}
-          >
-            <Icone nom="equipe" />
-            Code d&apos;invitation (15 min)
-          </button>
-          <button
-            type="button"
-            role="tab"
-            aria-selected={onglet === 'connexion'}
-            className={'talven-btn' + (onglet === 'connexion' ? ' talven-btn-primaire' : '')}
-            data-testid="onglet-connexion-directe"
-            onClick={() => choisirOnglet('connexion')}
-          >
-            <Icone nom="cadenas" />
-            Connexion directe
-          </button>
+          {ONGLETS.map((o) => (
+            <button
+              key={o.onglet}
+              type="button"
+              role="tab"
+              aria-selected={onglet === o.onglet}
+              className={'talven-btn' + (onglet === o.onglet ? ' talven-btn-primaire' : '')}
+              data-testid={o.testId}
+              onClick={() => choisirOnglet(o.onglet)}
+            >
+              <Icone nom={o.icone} />
+              {o.libelle}
+            </button>
+          ))}
         </div>
         {info && (
           <p className="talven-alert-info talven-alert-texte" data-testid="info-rejoindre">
