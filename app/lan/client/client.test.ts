@@ -184,6 +184,19 @@ describe('changes sent straight away', () => {
     expect(serveur.vers('/api/wifi/snapshot')).toHaveLength(r.ok ? 2 : 1);
   });
 
+  it.each([
+    { nom: 'the server answers: the waiting ones are sent first, then this one', joignable: true, envoyes: ['op-cree', 'op-modif'], file: [] as string[] },
+    { nom: 'the server is still out of reach: this one waits behind them', joignable: false, envoyes: ['op-cree'], file: ['op-cree', 'op-modif'] },
+  ])('a change made while older ones wait never overtakes them ($nom)', async ({ joignable, envoyes, file }) => {
+    const { client, serveur } = await clientOuvert({ 'POST /api/wifi/mutate': () => (joignable ? { corps: { ok: true, revision: 5 } } : 'reseau') });
+    localStorage.setItem(CLE_LOCALE_WIFI_OFFLINE_QUEUE, JSON.stringify([upsert('op-cree', fiche('n'))]));
+    const r = await client.onMutationExterne({ type: 'upsert', table: T, record: fiche('n', 2, { op_uuid: 'op-modif' }), base_version: 1 });
+    expect(r.ok).toBe(true);
+    expect(r.horsLigne).toBe(joignable ? undefined : true);
+    expect(serveur.vers('/api/wifi/mutate').map((q) => q.corps?.op_uuid)).toEqual(envoyes);
+    expect(lireFile().map((q) => q.op_uuid)).toEqual(file);
+  });
+
   it('without a session nothing is sent', async () => {
     const serveur = serveurFactice({});
     const r = await new ClientCollaborateur().onMutationExterne({ type: 'delete', table: T, id: 'a' });

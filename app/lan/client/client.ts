@@ -204,6 +204,18 @@ export class ClientCollaborateur implements ClientConflitWifi {
       ...(changement.type === 'upsert' && changement.base_version !== undefined ? { base_version: changement.base_version } : {}),
       cree_le: maintenantIso(),
     };
+    const enBrouillon = (): ReponseMutationExterne => {
+      mettreEnFile(requete);
+      this.reposerFile();
+      return { ok: true, horsLigne: true, record, message: MESSAGES_CLIENT.horsLigneBrouillon };
+    };
+    // Older changes still wait: they go first, or this one would overtake them and an
+    // older queued version could land over it (a record created offline, then edited).
+    if (lireFile().length > 0) {
+      await this.rejouerFile();
+      if (jeton !== this.etat.jeton) return { ok: false, message: this.etat.erreur };
+      if (lireFile().length > 0) return enBrouillon();
+    }
     const r = await envoyerAuServeur(jeton, requete, false);
     if (r.revoque) {
       if (jeton === this.etat.jeton) this.fermer(r.erreur || MESSAGES_CLIENT.mutationRevoqueeProprietaire);
@@ -211,9 +223,7 @@ export class ClientCollaborateur implements ClientConflitWifi {
     }
     if (r.horsLigne) {
       this.changer({ enLigne: false });
-      mettreEnFile(requete);
-      this.reposerFile();
-      return { ok: true, horsLigne: true, record, message: MESSAGES_CLIENT.horsLigneBrouillon };
+      return enBrouillon();
     }
     if (r.conflit && r.current && requete.record) {
       ajouterConflits([conflitWifi(requete, r.current)]);
