@@ -23,3 +23,22 @@ export {
 } from './conflits';
 export { PartageWifi, libelleSession, MESSAGES_PARTAGE, PERIODE_TIRAGE_MS, type RappelsPartage, type ResultatPartage } from './partage';
 export { adresseImageQr, encoderQr, svgQr, versionPourLongueur, CAPACITES_L, type SymboleQr } from './qr';
+export { ClientCollaborateur, PERIODE_SYNCHRO_MS, type ComptePublic, type EtatClient } from './client/client';
+export {
+  connecterCollaborateur,
+  deconnecterCollaborateur,
+  detecterModeCollaborateur,
+  envoyerMutation,
+  environnementNavigateur,
+  lireSel,
+  lireSnapshot,
+  rejoindreEquipe,
+  type Detection,
+  type EnvironnementDetection,
+  type ReponseJson,
+  type ResultatMutation,
+} from './client/http';
+export { MESSAGES_CLIENT, libelleAppareilCollaborateur } from './client/messages';
+export { ACCES_INITIAL, seConnecter, validerInvitation, type EtatAcces, type SaisieConnexion } from './client/rejoindre';
+export { lireFile, type RequeteMutation } from './client/stockage';
+export { compterTables, superposerFile, type TablesSnapshot } from './client/tables';

@@ -1,172 +1,30 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useEffect, useState } from 'react';
 
-import { RAISON_MANUELLE, creerProprietaire, type Compte, type Invitation } from '../access';
-import { AssistantProprietaire, EcranVerrou, PREFIXE_SAISIE_EQUIPE, useSurveillanceInactivite } from '../access/ecrans';
-import { calculerLibelleAppareil } from '../host';
-import { usePartageWifi } from '../lan/ecrans';
-import { NOM_PRODUIT, PROFIL_PAR_DEFAUT, fusionnerProfil, type ProfilOrganisation } from '../records';
-import { EnteteCourte } from './shell/EnteteCourte';
-import { EspaceTravail } from './shell/EspaceTravail';
-import { demarrer, ecrireSession, type EtatDemarrage } from './shell/demarrage';
-import {
-  appliquerReglagesFormulaire,
-  appliquerTheme,
-  basculerTheme,
-  lireReglagesFormulaire,
-  lireTheme,
-  type ReglagesFormulaire,
-  type Theme,
-} from './theme';
-import { oublierEtatsConserves, useDetectionClavier, useDispositionTelephone } from '../ui';
-import { useCoquille } from './shell/useCoquille';
+import { detecterModeCollaborateur, type Detection } from '../lan';
+import { NOM_PRODUIT } from '../records';
+import { useDetectionClavier } from '../ui';
+import { AppCollaborateur } from './shell/AppCollaborateur';
+import { AppProprietaire } from './shell/AppProprietaire';
 
-const PROFIL_DEMARRAGE = fusionnerProfil(PROFIL_PAR_DEFAUT);
-const AUCUNE_INVITATION: Invitation[] = [];
-
-/** Root: decides between loading, owner set-up, PIN lock and the workspace. */
+/**
+ * Root: first asks whether this page is a collaborator's (loaded from the
+ * owner's LAN server), then runs the collaborator's or the owner's start-up.
+ */
 export function App() {
-  const [etat, setEtat] = useState<EtatDemarrage | null>(null);
-  const [erreurDemarrage, setErreurDemarrage] = useState(false);
-  const [appareilCourt, setAppareilCourt] = useState('');
-  const [theme, setTheme] = useState<Theme>(() => lireTheme(null));
-  const telephone = useDispositionTelephone();
-  const [reglages, setReglages] = useState<ReglagesFormulaire>(() => lireReglagesFormulaire(telephone, null));
+  const [detection, setDetection] = useState<Detection | null>(null);
   useDetectionClavier();
 
   useEffect(() => {
     let vivant = true;
-    calculerLibelleAppareil().then(
-      (a) => vivant && setAppareilCourt(a.libelle),
-      () => undefined,
-    );
-    demarrer().then(
-      (e) => vivant && setEtat(e),
-      () => vivant && setErreurDemarrage(true),
+    detecterModeCollaborateur().then(
+      (d) => vivant && setDetection(d),
+      () => vivant && setDetection({ estSecondaire: false, inviteParam: '' }),
     );
     return () => {
       vivant = false;
     };
   }, []);
 
-  // Theme and form settings belong to the account whose session is open;
-  // while locked, the computer-wide values apply.
-  const ouvert = etat && etat.compte && !etat.verrouille ? etat.compte : null;
-  const idOuvert = ouvert?.id ?? null;
-  // Held here, above the lock screen, so that a lock keeps the history and training mode.
-  const coquille = useCoquille(etat?.compte ?? null, false, !!ouvert);
-  const { accueilApresDeverrouillage, effacerHistorique, fermerTiroirs } = coquille.nav;
-
-  useEffect(() => {
-    const t = lireTheme(idOuvert);
-    setTheme(t);
-    appliquerTheme(t, idOuvert);
-  }, [idOuvert]);
-
-  useEffect(() => {
-    const r = lireReglagesFormulaire(telephone, idOuvert);
-    setReglages(appliquerReglagesFormulaire(r, telephone, idOuvert));
-  }, [idOuvert, telephone]);
-
-  const changerTheme = useCallback(() => {
-    const t = basculerTheme(theme);
-    setTheme(t);
-    appliquerTheme(t, idOuvert);
-  }, [theme, idOuvert]);
-
-  const changerReglages = useCallback(
-    (r: ReglagesFormulaire) => setReglages(appliquerReglagesFormulaire(r, telephone, idOuvert, true)),
-    [telephone, idOuvert],
-  );
-
-  const ouvrirSession = useCallback(
-    (compte: Compte, comptes?: Compte[]) => {
-      ecrireSession(compte.id);
-      // Another account must not walk back through screens it may not open.
-      if (etat?.compte && etat.compte.id !== compte.id) effacerHistorique();
-      setEtat((e) => e && { ...e, comptes: comptes ?? e.comptes, compte, verrouille: false, raison: '' });
-      accueilApresDeverrouillage();
-    },
-    [etat?.compte, effacerHistorique, accueilApresDeverrouillage],
-  );
-
-  const verrouiller = useCallback(
-    (raison: string) => {
-      ecrireSession(null);
-      // Unsaved input does not survive a lock; the shell's own state does.
-      oublierEtatsConserves(PREFIXE_SAISIE_EQUIPE);
-      fermerTiroirs();
-      setEtat((e) => e && { ...e, verrouille: true, raison });
-    },
-    [fermerTiroirs],
-  );
-
-  useSurveillanceInactivite(!!ouvert, idOuvert ?? '', verrouiller);
-
-  const creer = useCallback(
-    async (identifiant: string, pin: string, profil: ProfilOrganisation) => {
-      const compte = await creerProprietaire(identifiant, pin, profil);
-      setEtat((e) => e && { ...e, profil });
-      ouvrirSession(compte, [compte]);
-    },
-    [ouvrirSession],
-  );
-
-  const majProfil = useCallback((profil: ProfilOrganisation) => setEtat((e) => e && { ...e, profil }), []);
-  const majComptes = useCallback((comptes: Compte[]) => setEtat((e) => e && { ...e, comptes }), []);
-  const majInvitations = useCallback((invitations: Invitation[]) => setEtat((e) => e && { ...e, invitations }), []);
-
-  // Above the lock: collaborators keep working while the owner's session is locked.
-  const partage = usePartageWifi({
-    compte: etat?.compte ?? null,
-    profil: etat?.profil ?? PROFIL_DEMARRAGE,
-    invitations: etat?.invitations ?? AUCUNE_INVITATION,
-    onRecompter: () => void coquille.recompter(),
-    onComptes: majComptes,
-    onInvitations: majInvitations,
-  });
-
-  if (erreurDemarrage) {
-    return (
-      <p className="talven-chargement" role="alert">
-        Les données locales de cet appareil sont inaccessibles. Fermez les autres fenêtres de l&apos;application puis rechargez la page.
-      </p>
-    );
-  }
-  if (!etat) return <p className="talven-chargement">{'Chargement de ' + NOM_PRODUIT + '...'}</p>;
-  if (!etat.compte) {
-    return (
-      <>
-        <EnteteCourte />
-        <AssistantProprietaire onCreer={creer} />
-      </>
-    );
-  }
-  if (etat.verrouille) {
-    return (
-      <>
-        <EnteteCourte />
-        <EcranVerrou comptes={etat.comptes} raison={etat.raison} onOuvrir={(c) => ouvrirSession(c)} />
-      </>
-    );
-  }
-  return (
-    <EspaceTravail
-      coquille={coquille}
-      compte={etat.compte}
-      profil={etat.profil}
-      invitations={etat.invitations}
-      partage={partage}
-      theme={theme}
-      reglages={reglages}
-      telephone={telephone}
-      appareilCourt={appareilCourt}
-      modeCollaborateur={false}
-      onBasculerTheme={changerTheme}
-      onReglages={changerReglages}
-      onProfil={majProfil}
-      onComptes={majComptes}
-      onInvitations={majInvitations}
-      onVerrouiller={() => verrouiller(RAISON_MANUELLE)}
-    />
-  );
+  if (!detection) return <p className="talven-chargement">{'Chargement de ' + NOM_PRODUIT + '...'}</p>;
+  return detection.estSecondaire ? <AppCollaborateur detection={detection} /> : <AppProprietaire />;
 }

@@ -3,3 +3,6 @@ export { usePartageWifi, type PartageEnCours } from './usePartageWifi';
 export { CartePartage } from './CartePartage';
 export { TuileQr } from './TuileQr';
 export { DialogueConflits, useConflits } from './DialogueConflits';
+export { EcranRejoindreEquipe } from './EcranRejoindreEquipe';
+export { BanniereCollaborateur } from './BanniereCollaborateur';
+export { useEtatClient, useSynchronisationPeriodique } from './useClientCollaborateur';

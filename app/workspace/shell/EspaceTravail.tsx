@@ -1,5 +1,6 @@
-import { useState } from 'react';
+import { useState, type ReactNode } from 'react';
 
+import type { ClientConflitWifi } from '../../lan';
 import { DialogueConflits } from '../../lan/ecrans';
 import { Dialogue, useLargeur } from '../../ui';
 import type { Theme } from '../theme';
@@ -13,6 +14,9 @@ export interface PropsEspaceTravail extends ContexteEcran {
   theme: Theme;
   onBasculerTheme: () => void;
   onVerrouiller: () => void;
+  /** Collaborator mode: the LAN banner above everything, and the client that settles LAN conflicts. */
+  banniere?: ReactNode;
+  clientConflits?: ClientConflitWifi | null;
 }
 
 /** Header, navigation surfaces and the current screen, drawn from the registry. */
@@ -42,6 +46,7 @@ export function EspaceTravail(p: PropsEspaceTravail) {
 
   return (
     <div className={'talven-espace' + (barreBasVisible ? '' : ' talven-sans-barre-bas')}>
+      {p.banniere}
       {modeFormation && (
         <div className="talven-banner-formation">
           <span>Mode formation — Données fictives isolées</span>
@@ -84,6 +89,7 @@ export function EspaceTravail(p: PropsEspaceTravail) {
       {largeur === 'telephone' && barreBasVisible && <BarreBas {...navProps} plusOuvert={nav.tiroirPlus} onPlus={nav.basculerTiroirPlus} />}
       <DialogueConflits
         utilisateur={p.compte.identifiant}
+        client={p.clientConflits}
         onResolu={(r) => {
           if (r.recompter) void coquille.recompter();
           if (r.message) setMessageEquipe((m) => ({ texte: r.message ?? '', n: (m?.n ?? 0) + 1 }));

@@ -12,6 +12,8 @@ export function TableauDeBord(p: {
   compteurs: Record<string, number> | null;
   appareilCourt: string;
   modeCollaborateur: boolean;
+  /** Collaborator mode: whether the owner's computer answered last time. */
+  enLigne?: boolean;
   telephone: boolean;
   onChargerExemples: () => Promise<void>;
   onModule: (id: string) => void;
@@ -77,10 +79,17 @@ export function TableauDeBord(p: {
           <span className="talven-kpi-libelle">Modules intégrés</span>
           <strong className="talven-kpi-valeur">{MODULES.length}</strong>
         </div>
-        <div className="talven-kpi">
-          <span className="talven-kpi-libelle">ID court appareil</span>
-          <strong className="talven-kpi-valeur talven-mono">{p.appareilCourt || '…'}</strong>
-        </div>
+        {p.modeCollaborateur ? (
+          <div className="talven-kpi">
+            <span className="talven-kpi-libelle">Mode collaborateur</span>
+            <strong className="talven-kpi-valeur talven-mono">{p.enLigne === false ? 'Hors ligne' : 'Wi-Fi synchronisé'}</strong>
+          </div>
+        ) : (
+          <div className="talven-kpi">
+            <span className="talven-kpi-libelle">ID court appareil</span>
+            <strong className="talven-kpi-valeur talven-mono">{p.appareilCourt || '…'}</strong>
+          </div>
+        )}
       </div>
       <h2 className="talven-accueil-sous-titre">Accès rapide aux cinq modules</h2>
       <div className="talven-acces-rapide">

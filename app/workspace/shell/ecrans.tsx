@@ -5,7 +5,7 @@ import type { ReactNode } from 'react';
 import type { Compte, Invitation } from '../../access';
 import { EcranEquipe } from '../../access/ecrans';
 import { VisionneuseA4 } from '../../documents/ecrans';
-import { ajouterConflits } from '../../lan';
+import { ajouterConflits, type OnMutationExterne, type TablesSnapshot } from '../../lan';
 import { CartePartage, TuileQr, type PartageEnCours } from '../../lan/ecrans';
 import { EcranFormation } from '../../training/ecrans';
 import { MODULES, genererExemples, moduleParId, type ProfilOrganisation } from '../../records';
@@ -23,7 +23,10 @@ export interface ContexteEcran {
   compte: Compte;
   profil: ProfilOrganisation;
   invitations: Invitation[];
-  partage: PartageEnCours;
+  /** The owner's sharing; absent in collaborator mode, where the Équipe screen never opens. */
+  partage?: PartageEnCours;
+  /** Collaborator mode: the snapshot tables, the LAN write path and the online flag. */
+  lan?: { tables: TablesSnapshot; onMutationExterne: OnMutationExterne; enLigne: boolean } | null;
   /** A settled sync conflict's message, for the Équipe screen's line. */
   messageEquipe?: { texte: string; n: number } | null;
   reglages: ReglagesFormulaire;
@@ -45,6 +48,7 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
       compteurs={coquille.compteurs}
       appareilCourt={c.appareilCourt}
       modeCollaborateur={c.modeCollaborateur}
+      enLigne={c.lan?.enLigne ?? true}
       telephone={c.telephone}
       onChargerExemples={async () => {
         await genererExemples(c.compte.identifiant);
@@ -63,6 +67,8 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
       structure={c.profil}
       modeFormation={coquille.modeFormation}
       ecrivain={coquille.ecrivain}
+      tablesExternes={c.lan?.tables}
+      onMutationExterne={c.lan?.onMutationExterne}
       demandeListe={coquille.nav.demandeListe}
       onDirtyChange={coquille.nav.setSale}
       onVueChange={coquille.nav.setSousVue}
@@ -90,7 +96,8 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
   apropos: () => <EcranAPropos />,
   journal: ({ coquille }) => <EcranJournal key={coquille.visite} />,
   // Keyed by the visit: each opening reloads the accounts; what it keeps lives outside the component.
-  equipe: (c) => (
+  equipe: (c) =>
+    c.partage && (
     <EcranEquipe
       key={c.coquille.visite}
       compte={c.compte}
@@ -101,7 +108,7 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
       onComptes={c.onComptes}
       onInvitations={c.onInvitations}
       adresseServeur={c.partage.statut.actif ? c.partage.statut.url_base : ''}
-      cartePartage={(ligneMessage, onMessage) => <CartePartage partage={c.partage} ligneMessage={ligneMessage} onMessage={onMessage} />}
+      cartePartage={(ligneMessage, onMessage) => c.partage && <CartePartage partage={c.partage} ligneMessage={ligneMessage} onMessage={onMessage} />}
       tuileQr={(invitation) => <TuileQr lien={invitation.lien_local} code={invitation.code} />}
       messageExterne={c.messageEquipe}
     />

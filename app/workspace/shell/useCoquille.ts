@@ -1,6 +1,7 @@
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 
 import { droitsDuRole, type Compte } from '../../access';
+import { compterTables, ecrivainCollaborateur, type OnMutationExterne, type TablesSnapshot } from '../../lan';
 import { MODULES, compterFichesHorsFormation, ecrivainLocal } from '../../records';
 import { useChangements } from '../../ui';
 import type { CleEcran } from './registre';
@@ -10,12 +11,18 @@ const TABLES_MODULES = MODULES.map((m) => m.table);
 
 export type Coquille = ReturnType<typeof useCoquille>;
 
+/** In collaborator mode: the owner's data as the LAN client shows it, and where changes go. */
+export interface DonneesCollaborateur {
+  tables: TablesSnapshot;
+  onMutationExterne: OnMutationExterne;
+}
+
 /**
  * The workspace state that must survive a lock: screen, history, training
  * mode and counts. It lives above the lock screen; `actif` says whether the
  * workspace is on screen (an account is open and unlocked).
  */
-export function useCoquille(compte: Compte | null, modeCollaborateur: boolean, actif: boolean) {
+export function useCoquille(compte: Compte | null, modeCollaborateur: boolean, actif: boolean, lan: DonneesCollaborateur | null = null) {
   const role = compte?.role;
   const droits = useMemo(() => droitsDuRole(role), [role]);
   // Unknown until the first count: the dashboard must not offer samples on a guess.
@@ -24,7 +31,16 @@ export function useCoquille(compte: Compte | null, modeCollaborateur: boolean, a
   // Grows on each arrival, so a screen opened again while shown reloads.
   const [visite, setVisite] = useState(0);
 
+  const tables = lan?.tables ?? null;
+  const tablesCourantes = useRef(tables);
+  tablesCourantes.current = tables;
+
   const recompter = useCallback(async () => {
+    // A collaborator counts what the owner's snapshot shows, never this browser's store.
+    if (tablesCourantes.current) {
+      setCompteurs(compterTables(tablesCourantes.current));
+      return;
+    }
     try {
       setCompteurs(await compterFichesHorsFormation());
     } catch {
@@ -36,6 +52,11 @@ export function useCoquille(compte: Compte | null, modeCollaborateur: boolean, a
   useEffect(() => {
     if (actif) void recompter();
   }, [actif, recompter]);
+
+  // A collaborator's counts follow each snapshot that arrives.
+  useEffect(() => {
+    if (tables && actif) void recompter();
+  }, [tables, actif, recompter]);
 
   // Counts follow every committed write, whoever made it (a sample run, a pull, a restore).
   useChangements(TABLES_MODULES, () => void recompter());
@@ -49,9 +70,13 @@ export function useCoquille(compte: Compte | null, modeCollaborateur: boolean, a
   );
   const nav = useNavigation(droits, modeCollaborateur, surArrivee, actif);
 
-  // Where module screens write on this computer: the store, flagged while training.
+  // A collaborator's go over the LAN, except in training, which stays on this device.
   const identifiant = compte?.identifiant ?? '';
-  const ecrivain = useMemo(() => ecrivainLocal(identifiant, modeFormation), [identifiant, modeFormation]);
+  const onMutationExterne = lan?.onMutationExterne;
+  const ecrivain = useMemo(
+    () => (onMutationExterne ? ecrivainCollaborateur(onMutationExterne, identifiant, modeFormation) : ecrivainLocal(identifiant, modeFormation)),
+    [onMutationExterne, identifiant, modeFormation],
+  );
 
   return { droits, compteurs, recompter, modeFormation, setModeFormation, visite, nav, ecrivain };
 }
