@@ -2,10 +2,70 @@
 //   node bench/records/lancer.mjs [enregistrement] [verification] [pbkdf2]
 // (all three when none is named).
 // Prints save latency (p95 at 100 vs 100,000 journal entries), journal
-// verification over 100,000 entries, and PBKDF2 WebCrypto vs library path.
-import { loadavg } from 'node:os';
+// verification over 100,000 entries, and PBKDF2 WebCrypto vs library path;
+// PBKDF2 is measured in the real desktop window too (WebKitGTK through
+// WebKitWebDriver) when the executable is built (`make build`).
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { setTimeout as pause } from 'node:timers/promises';
 import { createServer } from 'vite';
 import { chromium } from 'playwright-core';
+
+const RACINE = fileURLToPath(new URL('../..', import.meta.url));
+const EXECUTABLE = join(RACINE, 'build', 'talven-atelier');
+const ITERATIONS = 600_000;
+const TOURS_PBKDF2 = 5;
+
+const f = (x) => (x == null ? '—' : `${x.toFixed(0)} ms`);
+function rapportPbkdf2(moteur, r) {
+  if (r.erreur) return console.log(`PBKDF2 ${ITERATIONS}, ${moteur}: error ${r.erreur}`);
+  const ratio = r.webCryptoMs ? r.repliMs / r.webCryptoMs : null;
+  const verdict = ratio == null ? 'no WebCrypto to compare with' : `ratio ${ratio.toFixed(2)}, goal ≤ 3: ${ratio <= 3 ? 'met' : 'NOT met'}`;
+  console.log(
+    `PBKDF2 ${ITERATIONS}, ${moteur} (medians of ${TOURS_PBKDF2}): WebCrypto ${f(r.webCryptoMs)}, library path ${f(r.repliMs)} with workers made ahead (${verdict}); ` +
+      `first cold call ${f(r.froidMs)}, warming 4 workers ${f(r.prechauffageMs)}; WebAssembly on the page's thread ${f(r.directMs)}; script library ${f(r.scriptMs)}; ` +
+      `four at once ${f(r.quatreMs)}; vector build: ${r.simd ? 'yes' : 'no'}; same digest everywhere: ${r.memeEmpreinte}`,
+  );
+}
+
+/** The bench page in the desktop window; a WebDriver call gives up after 90 s, so the result is polled. */
+async function pbkdf2DansFenetre(adresse) {
+  const chargeur = await createServer({ configFile: false, root: RACINE, logLevel: 'error', server: { middlewareMode: true } });
+  const { demarrerXvfb, PiloteWebKit, arreterProcessus } = await chargeur.ssrLoadModule('/e2e/desktop/webdriver.ts');
+  await chargeur.close();
+  const dossier = mkdtempSync(join(tmpdir(), 'talven-banc-records-'));
+  const { affichage, processus: xvfb } = await demarrerXvfb();
+  let pilote;
+  try {
+    const env = { ...process.env, DISPLAY: affichage, LOCALAPPDATA: dossier, USERPROFILE: dossier, NO_AT_BRIDGE: '1' };
+    delete env.WAYLAND_DISPLAY;
+    pilote = await PiloteWebKit.demarrer(env);
+    const session = await pilote.ouvrirSession(EXECUTABLE, ['--automation']);
+    await session.definirDelaiScripts(1_800_000);
+    await pilote.requete('POST', `/session/${session.id}/url`, { url: adresse });
+    while ((await session.titre()) !== 'pret') await pause(100);
+    await session.executer(
+      `window.__resultat = undefined;
+       window.dureesPbkdf2(arguments[0], arguments[1]).then(
+         (r) => { window.__resultat = r; }, (e) => { window.__resultat = { erreur: String(e) }; });`,
+      [ITERATIONS, TOURS_PBKDF2],
+    );
+    for (;;) {
+      await pause(2000);
+      const r = await session.executer('return window.__resultat ?? null;');
+      if (r) {
+        await session.fermer();
+        return r;
+      }
+    }
+  } finally {
+    await pilote?.arreter();
+    await arreterProcessus(xvfb);
+    rmSync(dossier, { recursive: true, force: true });
+  }
+}
 
 const demandes = process.argv.slice(2);
 const lancer = (nom) => demandes.length === 0 || demandes.includes(nom);
@@ -33,8 +93,9 @@ try {
     console.log(`verifierJournal over 100,000 entries: ${verif.ms.toFixed(0)} ms (goal ≤ 1000); raw primary-key read ${verif.lectureMs.toFixed(0)} ms, ratio ${(verif.ms / verif.lectureMs).toFixed(2)} (goal ≤ 1.3); result ${JSON.stringify(verif.resultat)}`);
   }
   if (lancer('pbkdf2')) {
-    const pb = await page.evaluate(() => window.dureesPbkdf2(600_000, 5));
-    console.log(`PBKDF2 600000: WebCrypto ${pb.webCrypto.ms.toFixed(0)} ms, library path ${pb.repli.ms.toFixed(0)} ms (ratio ${(pb.repli.ms / pb.webCrypto.ms).toFixed(2)}, goal ≤ 3), same digest: ${pb.webCrypto.empreinte === pb.repli.empreinte}`);
+    rapportPbkdf2('Chromium', await page.evaluate(([n, tours]) => window.dureesPbkdf2(n, tours), [ITERATIONS, TOURS_PBKDF2]));
+    if (existsSync(EXECUTABLE)) rapportPbkdf2('WebKitGTK (desktop window)', await pbkdf2DansFenetre(adresse));
+    else console.error(`Executable not found: ${EXECUTABLE} (run "make build"); desktop window not measured.`);
   }
   console.log(`machine load average: ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
 } finally {

@@ -31,13 +31,18 @@ const SONDE_SIMD = new Uint8Array([
   0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11,
 ]);
 
+/** True where the engine runs WebAssembly vector instructions (the fast build). */
+export function simdWasmDisponible(): boolean {
+  return typeof WebAssembly !== 'undefined' && WebAssembly.validate(SONDE_SIMD);
+}
+
 let instance: Promise<ExportsPbkdf2 | null> | null = null;
 
 function chargerWasm(): Promise<ExportsPbkdf2 | null> {
   instance ??= (async () => {
     if (typeof WebAssembly === 'undefined') return null;
     try {
-      const initialiser = WebAssembly.validate(SONDE_SIMD) ? initialiserSimd : initialiserScalaire;
+      const initialiser = simdWasmDisponible() ? initialiserSimd : initialiserScalaire;
       const i = await initialiser();
       return i.exports as unknown as ExportsPbkdf2;
     } catch {
