@@ -72,6 +72,8 @@ static inline __attribute__((always_inline)) void compresser_dans(u32 out[8], co
   v128_t x2 = wasm_i32x4_make(m[8], m[9], m[10], m[11]), x3 = wasm_i32x4_make(m[12], m[13], m[14], m[15]);
   u32 a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
   u32 bc = b ^ c;
+  /* Unrolled, so that the padding's words fold away in the first groups. */
+#pragma clang loop unroll(full)
   for (int i = 0; i < 64; i += 16) {
     R4(i, x0, a, b, c, d, e, f, g, hh);
     R4(i + 4, x1, e, f, g, hh, a, b, c, d);
