@@ -101,7 +101,9 @@ static inline __attribute__((always_inline)) void compresser_dans(u32 out[8], co
   R(e, f, g, hh, a, b, c, d, K[i + 4] + X(i + 4)); R(d, e, f, g, hh, a, b, c, K[i + 5] + X(i + 5)); \
   R(c, d, e, f, g, hh, a, b, K[i + 6] + X(i + 6)); R(b, c, d, e, f, g, hh, a, K[i + 7] + X(i + 7))
 
-static inline __attribute__((always_inline)) void compresser_dans(u32 out[8], const u32 h[8], const u32 m[16]) {
+/* Kept out of line: four inlined copies of this body ran no faster and made
+ * the module three times larger. */
+static __attribute__((noinline)) void compresser_dans(u32 out[8], const u32 h[8], const u32 m[16]) {
   u32 w[16];
   for (int i = 0; i < 16; i++) w[i] = m[i];
   u32 a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
