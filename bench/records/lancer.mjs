@@ -5,13 +5,13 @@
 // verification over 100,000 entries, and PBKDF2 WebCrypto vs library path;
 // PBKDF2 is measured in the real desktop window too (WebKitGTK through
 // WebKitWebDriver) when the executable is built (`make build`).
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { loadavg, tmpdir } from 'node:os';
+import { existsSync } from 'node:fs';
+import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { setTimeout as pause } from 'node:timers/promises';
 import { createServer } from 'vite';
 import { chromium } from 'playwright-core';
+import { dansFenetre } from '../fenetre.mjs';
 
 const RACINE = fileURLToPath(new URL('../..', import.meta.url));
 const EXECUTABLE = join(RACINE, 'build', 'talven-atelier');
@@ -30,41 +30,14 @@ function rapportPbkdf2(moteur, r) {
   );
 }
 
-/** The bench page in the desktop window; a WebDriver call gives up after 90 s, so the result is polled. */
+/** PBKDF2 in the desktop window, on the same bench page. */
 async function pbkdf2DansFenetre(adresse) {
   const chargeur = await createServer({ configFile: false, root: RACINE, logLevel: 'error', server: { middlewareMode: true } });
-  const { demarrerXvfb, PiloteWebKit, arreterProcessus } = await chargeur.ssrLoadModule('/e2e/desktop/webdriver.ts');
+  const webdriver = await chargeur.ssrLoadModule('/e2e/desktop/webdriver.ts');
   await chargeur.close();
-  const dossier = mkdtempSync(join(tmpdir(), 'talven-banc-records-'));
-  const { affichage, processus: xvfb } = await demarrerXvfb();
-  let pilote;
-  try {
-    const env = { ...process.env, DISPLAY: affichage, LOCALAPPDATA: dossier, USERPROFILE: dossier, NO_AT_BRIDGE: '1' };
-    delete env.WAYLAND_DISPLAY;
-    pilote = await PiloteWebKit.demarrer(env);
-    const session = await pilote.ouvrirSession(EXECUTABLE, ['--automation']);
-    await session.definirDelaiScripts(1_800_000);
-    await pilote.requete('POST', `/session/${session.id}/url`, { url: adresse });
-    while ((await session.titre()) !== 'pret') await pause(100);
-    await session.executer(
-      `window.__resultat = undefined;
-       window.dureesPbkdf2(arguments[0], arguments[1]).then(
-         (r) => { window.__resultat = r; }, (e) => { window.__resultat = { erreur: String(e) }; });`,
-      [ITERATIONS, TOURS_PBKDF2],
-    );
-    for (;;) {
-      await pause(2000);
-      const r = await session.executer('return window.__resultat ?? null;');
-      if (r) {
-        await session.fermer();
-        return r;
-      }
-    }
-  } finally {
-    await pilote?.arreter();
-    await arreterProcessus(xvfb);
-    rmSync(dossier, { recursive: true, force: true });
-  }
+  return dansFenetre(EXECUTABLE, adresse, webdriver, (executer) =>
+    executer('return window.dureesPbkdf2(arguments[0], arguments[1]);', [ITERATIONS, TOURS_PBKDF2]),
+  );
 }
 
 const demandes = process.argv.slice(2);
