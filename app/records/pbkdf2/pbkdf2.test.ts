@@ -30,14 +30,20 @@ const BUILDS = [
 ];
 
 describe.each(BUILDS)('pbkdf2Sha256, $build', ({ simd }) => {
-  it.each(CAS)('$nom: the WebAssembly engine, the script library and OpenSSL agree', async ({ secret, sel, iterations, longueur }) => {
+  it.each(CAS)('$nom: agrees with OpenSSL', async ({ secret, sel, iterations, longueur }) => {
     const validate = WebAssembly.validate.bind(WebAssembly);
     const sonde = vi.spyOn(WebAssembly, 'validate').mockImplementation((o) => (simd ? validate(o) : false));
-    const { pbkdf2Sha256, pbkdf2Sha256Script } = await import('./moteur');
+    const { pbkdf2Sha256 } = await import('./moteur');
     const attendu = pbkdf2Sync(secret, sel, iterations, longueur, 'sha256').toString('hex');
     expect(hex(await pbkdf2Sha256(octets(secret), octets(sel), iterations, longueur))).toBe(attendu);
-    expect(hex(pbkdf2Sha256Script(octets(secret), octets(sel), iterations, longueur))).toBe(attendu);
     expect(sonde).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('pbkdf2Sha256Script', () => {
+  it.each(CAS)('$nom: agrees with OpenSSL', async ({ secret, sel, iterations, longueur }) => {
+    const { pbkdf2Sha256Script } = await import('./moteur');
+    expect(hex(pbkdf2Sha256Script(octets(secret), octets(sel), iterations, longueur))).toBe(pbkdf2Sync(secret, sel, iterations, longueur, 'sha256').toString('hex'));
   });
 });
 
