@@ -4,7 +4,7 @@ import {
   pbkdf2Sha256,
   pbkdf2Sha256Script,
   prechaufferPbkdf2,
-  simdWasmDisponible,
+  moteurPbkdf2,
   enregistrerFiche,
   empreinteSha256,
   fermerBase,
@@ -131,7 +131,7 @@ async function dureesPbkdf2(iterations: number, essais: number) {
     directMs: ms(temps.direct),
     scriptMs: ms(temps.script),
     quatreMs: ms(temps.quatre),
-    simd: simdWasmDisponible(),
+    moteur: await moteurPbkdf2(),
     memeEmpreinte: empreintes.size === 1,
   };
 }

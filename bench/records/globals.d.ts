@@ -13,6 +13,6 @@ interface MesuresPbkdf2 {
   directMs: number;
   scriptMs: number;
   quatreMs: number;
-  simd: boolean;
+  moteur: string;
   memeEmpreinte: boolean;
 }

@@ -1,7 +1,7 @@
 // PBKDF2-HMAC-SHA-256 where WebCrypto is missing (a phone on plain http).
 // The iteration loop runs in WebAssembly compiled from pbkdf2.c at build time,
-// with vector instructions where the engine has them. The script library stays
-// as the path of last resort.
+// in the build (vector or scalar) that this engine runs faster. The script
+// library stays as the path of last resort.
 import { pbkdf2 } from '@noble/hashes/pbkdf2.js';
 import { sha256 } from '@noble/hashes/sha2.js';
 import initialiserScalaire from './pbkdf2.wasm?init';
@@ -31,30 +31,75 @@ const SONDE_SIMD = new Uint8Array([
   0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11,
 ]);
 
-/** True where the engine runs WebAssembly vector instructions (the fast build). */
-export function simdWasmDisponible(): boolean {
+function simdWasmDisponible(): boolean {
   return typeof WebAssembly !== 'undefined' && WebAssembly.validate(SONDE_SIMD);
 }
 
-let instance: Promise<ExportsPbkdf2 | null> | null = null;
+export type MoteurPbkdf2 = 'vectoriel' | 'scalaire' | 'script';
 
-function chargerWasm(): Promise<ExportsPbkdf2 | null> {
-  instance ??= (async () => {
-    if (typeof WebAssembly === 'undefined') return null;
-    try {
-      const initialiser = simdWasmDisponible() ? initialiserSimd : initialiserScalaire;
-      const i = await initialiser();
-      return i.exports as unknown as ExportsPbkdf2;
-    } catch {
-      return null;
-    }
+interface Moteur {
+  nom: MoteurPbkdf2;
+  wasm: ExportsPbkdf2 | null;
+}
+
+let moteur: Promise<Moteur> | null = null;
+
+async function instancier(initialiser: () => Promise<WebAssembly.Instance>): Promise<ExportsPbkdf2 | null> {
+  try {
+    return (await initialiser()).exports as unknown as ExportsPbkdf2;
+  } catch {
+    return null;
+  }
+}
+
+/** Milliseconds for `tranches` slices of iterations, on a throw-away key. */
+function chronometrer(wasm: ExportsPbkdf2, tranches: number): number {
+  const t0 = performance.now();
+  wasm.preparer(0);
+  wasm.commencer_bloc(0, 0, 1);
+  for (let i = 0; i < tranches; i++) wasm.iterer(TRANCHE);
+  wasm.oublier();
+  return performance.now() - t0;
+}
+
+/**
+ * Each engine compiles vector code its own way: V8 runs the vector build
+ * faster, JavaScriptCore the scalar one. Both are warmed (so that each runs
+ * its optimised code), then timed in alternation; the faster one is kept.
+ */
+function plusRapide(vectoriel: ExportsPbkdf2, scalaire: ExportsPbkdf2): Moteur {
+  const candidats: Moteur[] = [
+    { nom: 'vectoriel', wasm: vectoriel },
+    { nom: 'scalaire', wasm: scalaire },
+  ];
+  for (const c of candidats) chronometrer(c.wasm!, 8);
+  const meilleurs = candidats.map(() => Infinity);
+  for (let tour = 0; tour < 3; tour++) {
+    candidats.forEach((c, i) => (meilleurs[i] = Math.min(meilleurs[i], chronometrer(c.wasm!, 2))));
+  }
+  return meilleurs[1] < meilleurs[0] ? candidats[1] : candidats[0];
+}
+
+function chargerMoteur(): Promise<Moteur> {
+  moteur ??= (async (): Promise<Moteur> => {
+    if (typeof WebAssembly === 'undefined') return { nom: 'script', wasm: null };
+    const scalaire = await instancier(initialiserScalaire);
+    const vectoriel = simdWasmDisponible() ? await instancier(initialiserSimd) : null;
+    if (vectoriel && scalaire) return plusRapide(vectoriel, scalaire);
+    if (vectoriel) return { nom: 'vectoriel', wasm: vectoriel };
+    return scalaire ? { nom: 'scalaire', wasm: scalaire } : { nom: 'script', wasm: null };
   })();
-  return instance;
+  return moteur;
+}
+
+/** The engine this page derives with: a WebAssembly build, or the script library. */
+export async function moteurPbkdf2(): Promise<MoteurPbkdf2> {
+  return (await chargerMoteur()).nom;
 }
 
 /** Derives `octets` bytes; the result is the same whichever engine ran. */
 export async function pbkdf2Sha256(secret: Uint8Array, sel: Uint8Array, iterations: number, octets: number): Promise<Uint8Array> {
-  const wasm = await chargerWasm();
+  const { wasm } = await chargerMoteur();
   const blocs = Math.ceil(octets / 32);
   if (wasm && sel.length <= SEL_MAX && secret.length + sel.length + blocs * 32 <= TAILLE_TAMPON && iterations >= 1) {
     const tampon = new Uint8Array(wasm.memory.buffer, wasm.adresse_tampon(), TAILLE_TAMPON);
@@ -79,12 +124,12 @@ export async function pbkdf2Sha256(secret: Uint8Array, sel: Uint8Array, iteratio
 }
 
 /**
- * Loads the module and runs a short derivation, long enough for the engine to
- * replace its baseline code with optimised code: the first real derivation
- * then runs at full speed from its first slice.
+ * Loads the module (choosing the build) and runs a short derivation, long
+ * enough for the engine to replace its baseline code with optimised code: the
+ * first real derivation then runs at full speed from its first slice.
  */
 export async function prechaufferMoteur(): Promise<void> {
-  await pbkdf2Sha256(new Uint8Array(1), new Uint8Array(1), 16 * TRANCHE, 32);
+  await pbkdf2Sha256(new Uint8Array(1), new Uint8Array(1), 8 * TRANCHE, 32);
 }
 
 /** The script library alone: the reference the tests and benches compare against. */

@@ -23,20 +23,46 @@ const CAS = [
   { nom: 'iterations across several slices', secret: '123456', sel: '0123456789abcdef', iterations: 2048 * 3 + 7, longueur: 32 },
 ];
 
-// The module is built twice; an engine without vector instructions gets the scalar build.
+/**
+ * The module is built twice and the page keeps the build its engine runs
+ * faster. Here the clock makes either build look faster, or the engine lacks
+ * vector instructions.
+ */
 const BUILDS = [
-  { build: 'vector build', simd: true },
-  { build: 'scalar build', simd: false },
-];
+  { build: 'vector build', simd: true, lent: 'scalaire' },
+  { build: 'scalar build, the faster one', simd: true, lent: 'vectoriel' },
+  { build: 'scalar build, no vector instructions', simd: false, lent: null },
+] as const;
 
-describe.each(BUILDS)('pbkdf2Sha256, $build', ({ simd }) => {
+async function moteurAvec(simd: boolean, lent: 'vectoriel' | 'scalaire' | null) {
+  const validate = WebAssembly.validate.bind(WebAssembly);
+  vi.spyOn(WebAssembly, 'validate').mockImplementation((o) => (simd ? validate(o) : false));
+  // The calibration times both builds in a fixed order (vector, then scalar),
+  // each reading the clock twice; the slow one's second reading jumps ahead.
+  let horloge = 0;
+  let lecture = 0;
+  vi.spyOn(performance, 'now').mockImplementation(() => {
+    lecture++;
+    const duScalaire = Math.floor((lecture - 1) / 2) % 2 === 1;
+    const lentIci = lent !== null && (lent === 'scalaire') === duScalaire;
+    return (horloge += lecture % 2 === 0 && lentIci ? 100 : 1);
+  });
+  const m = await import('./moteur');
+  const nom = await m.moteurPbkdf2();
+  vi.mocked(performance.now).mockRestore();
+  return { ...m, nom };
+}
+
+describe.each(BUILDS)('pbkdf2Sha256, $build', ({ simd, lent }) => {
+  it('is the build chosen', async () => {
+    const { nom } = await moteurAvec(simd, lent);
+    expect(nom).toBe(simd && lent === 'scalaire' ? 'vectoriel' : 'scalaire');
+  });
+
   it.each(CAS)('$nom: agrees with OpenSSL', async ({ secret, sel, iterations, longueur }) => {
-    const validate = WebAssembly.validate.bind(WebAssembly);
-    const sonde = vi.spyOn(WebAssembly, 'validate').mockImplementation((o) => (simd ? validate(o) : false));
-    const { pbkdf2Sha256 } = await import('./moteur');
+    const { pbkdf2Sha256 } = await moteurAvec(simd, lent);
     const attendu = pbkdf2Sync(secret, sel, iterations, longueur, 'sha256').toString('hex');
     expect(hex(await pbkdf2Sha256(octets(secret), octets(sel), iterations, longueur))).toBe(attendu);
-    expect(sonde).toHaveBeenCalledTimes(1);
   });
 });
 
