@@ -57,9 +57,8 @@ export async function deriverEmpreinteSansWebCrypto(
  * screen calls it when it opens, so that the first digest after the user's
  * typing pays neither a worker's start nor the module's compilation.
  */
-export function prechaufferEmpreintes(derivations = 1): Promise<void> {
-  if (globalThis.crypto?.subtle) return Promise.resolve();
-  return prechaufferPbkdf2(derivations);
+export async function prechaufferEmpreintes(derivations = 1): Promise<void> {
+  if (!globalThis.crypto?.subtle) await prechaufferPbkdf2(derivations);
 }
 
 /** PBKDF2-HMAC-SHA-256 of the secret exactly as typed (UTF-8), salt decoded from hex; 64 hex digits. */

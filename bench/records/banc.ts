@@ -113,7 +113,7 @@ async function dureesPbkdf2(iterations: number, essais: number) {
   const temps = { webCrypto: [] as number[], froid: [] as number[], repli: [] as number[], direct: [] as number[], script: [] as number[], quatre: [] as number[] };
   await mesurer(temps.froid, () => deriverEmpreinteSansWebCrypto(secret, selHex, iterations));
   const t0 = performance.now();
-  await prechaufferPbkdf2(4);
+  const moteursWorkers = await prechaufferPbkdf2(4);
   const prechauffageMs = performance.now() - t0;
   for (let i = 0; i < essais; i++) {
     if (webCrypto) await mesurer(temps.webCrypto, () => deriverEmpreinte(secret, selHex, iterations));
@@ -132,6 +132,7 @@ async function dureesPbkdf2(iterations: number, essais: number) {
     scriptMs: ms(temps.script),
     quatreMs: ms(temps.quatre),
     moteur: await moteurPbkdf2(),
+    moteursWorkers,
     memeEmpreinte: empreintes.size === 1,
   };
 }

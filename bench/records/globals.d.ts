@@ -14,5 +14,6 @@ interface MesuresPbkdf2 {
   scriptMs: number;
   quatreMs: number;
   moteur: string;
+  moteursWorkers: string[];
   memeEmpreinte: boolean;
 }

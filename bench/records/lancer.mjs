@@ -26,7 +26,7 @@ function rapportPbkdf2(moteur, r) {
   console.log(
     `PBKDF2 ${ITERATIONS}, ${moteur} (medians of ${TOURS_PBKDF2}): WebCrypto ${f(r.webCryptoMs)}, library path ${f(r.repliMs)} with workers made ahead (${verdict}); ` +
       `first cold call ${f(r.froidMs)}, warming 4 workers ${f(r.prechauffageMs)}; WebAssembly on the page's thread ${f(r.directMs)}; script library ${f(r.scriptMs)}; ` +
-      `four at once ${f(r.quatreMs)}; build chosen: ${r.moteur}; same digest everywhere: ${r.memeEmpreinte}`,
+      `four at once ${f(r.quatreMs)}; build chosen on the page's thread: ${r.moteur}, in the workers: ${r.moteursWorkers.join(', ')}; same digest everywhere: ${r.memeEmpreinte}`,
   );
 }
 

@@ -3,7 +3,7 @@
 // phone; a screen that knows digests are coming (the join screen) makes the
 // workers ahead of time, and each derivation in flight gets a worker of its
 // own, so independent digests run side by side.
-import { pbkdf2Sha256 } from './moteur';
+import { pbkdf2Sha256, type MoteurPbkdf2 } from './moteur';
 import type { CorpsDemandePbkdf2, ReponsePbkdf2 } from './pbkdf2.worker';
 
 /** Idle workers kept for later; the ones beyond, made for a burst, are ended. */
@@ -66,17 +66,19 @@ function rendre(t: Travailleur): void {
 /**
  * Makes `travailleurs` workers (at most TRAVAILLEURS_LIBRES_MAX) ready for
  * derivations: started, module compiled and warmed. Resolves once they are,
- * never rejects; a page without workers has nothing to prepare.
+ * with the engine each one chose (none for a worker that failed); never
+ * rejects. A page without workers has nothing to prepare.
  */
-export async function prechaufferPbkdf2(travailleurs = 1): Promise<void> {
-  if (typeof Worker === 'undefined') return;
+export async function prechaufferPbkdf2(travailleurs = 1): Promise<MoteurPbkdf2[]> {
+  if (typeof Worker === 'undefined') return [];
   const voulus = Math.min(Math.max(1, travailleurs), TRAVAILLEURS_LIBRES_MAX);
   while (libres.length < voulus) {
     const t = nouveau();
-    if (!t) return;
+    if (!t) break;
     libres.push(t);
   }
-  await Promise.all(libres.slice(0, voulus).map((t) => t.demander({ type: 'prechauffer' })));
+  const reponses = await Promise.all(libres.slice(0, voulus).map((t) => t.demander({ type: 'prechauffer' })));
+  return reponses.flatMap((r) => (r.moteur ? [r.moteur] : []));
 }
 
 /**
