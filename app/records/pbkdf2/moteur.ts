@@ -65,7 +65,8 @@ function chronometrer(wasm: ExportsPbkdf2, tranches: number): number {
 /**
  * Each engine compiles vector code its own way: V8 runs the vector build
  * faster, JavaScriptCore the scalar one. Both are warmed (so that each runs
- * its optimised code), then timed in alternation; the faster one is kept.
+ * its optimised code), then timed one slice at a time in alternation; the
+ * shortest slice of each counts, as a busy machine only ever adds time.
  */
 function plusRapide(vectoriel: ExportsPbkdf2, scalaire: ExportsPbkdf2): Moteur {
   const candidats: Moteur[] = [
@@ -74,8 +75,8 @@ function plusRapide(vectoriel: ExportsPbkdf2, scalaire: ExportsPbkdf2): Moteur {
   ];
   for (const c of candidats) chronometrer(c.wasm!, 8);
   const meilleurs = candidats.map(() => Infinity);
-  for (let tour = 0; tour < 3; tour++) {
-    candidats.forEach((c, i) => (meilleurs[i] = Math.min(meilleurs[i], chronometrer(c.wasm!, 2))));
+  for (let tour = 0; tour < 8; tour++) {
+    candidats.forEach((c, i) => (meilleurs[i] = Math.min(meilleurs[i], chronometrer(c.wasm!, 1))));
   }
   return meilleurs[1] < meilleurs[0] ? candidats[1] : candidats[0];
 }
