@@ -73,7 +73,7 @@ function plusRapide(vectoriel: ExportsPbkdf2, scalaire: ExportsPbkdf2): Moteur {
     { nom: 'vectoriel', wasm: vectoriel },
     { nom: 'scalaire', wasm: scalaire },
   ];
-  for (const c of candidats) chronometrer(c.wasm!, 8);
+  for (const c of candidats) chronometrer(c.wasm!, 24);
   const meilleurs = candidats.map(() => Infinity);
   for (let tour = 0; tour < 8; tour++) {
     candidats.forEach((c, i) => (meilleurs[i] = Math.min(meilleurs[i], chronometrer(c.wasm!, 1))));
@@ -130,7 +130,7 @@ export async function pbkdf2Sha256(secret: Uint8Array, sel: Uint8Array, iteratio
  * first real derivation then runs at full speed from its first slice.
  */
 export async function prechaufferMoteur(): Promise<void> {
-  await pbkdf2Sha256(new Uint8Array(1), new Uint8Array(1), 8 * TRANCHE, 32);
+  await pbkdf2Sha256(new Uint8Array(1), new Uint8Array(1), 4 * TRANCHE, 32);
 }
 
 /** The script library alone: the reference the tests and benches compare against. */
