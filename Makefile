@@ -31,11 +31,16 @@ node_modules/.package-lock.json: package.json package-lock.json
 
 # PBKDF2 for pages without WebCrypto, compiled from our own C source; bulk
 # memory turns the compiler's copies into instructions, so no libc is needed.
-PBKDF2_WASM := app/records/pbkdf2/pbkdf2.wasm
-$(PBKDF2_WASM): app/records/pbkdf2/pbkdf2.c .deps/apt.stamp
-	clang --target=wasm32 -O3 -mbulk-memory -nostdlib -Wl,--no-entry \
-	  -Wl,--export=adresse_tampon -Wl,--export=preparer -Wl,--export=commencer_bloc \
-	  -Wl,--export=iterer -Wl,--export=finir_bloc -Wl,--export=oublier -o $@ $<
+# The vector build is the fast one; the scalar one serves engines without
+# WebAssembly SIMD.
+PBKDF2_WASM := app/records/pbkdf2/pbkdf2.wasm app/records/pbkdf2/pbkdf2-simd.wasm
+PBKDF2_CLANG := clang --target=wasm32 -O3 -mbulk-memory -nostdlib -Wl,--no-entry \
+  -Wl,--export=adresse_tampon -Wl,--export=preparer -Wl,--export=commencer_bloc \
+  -Wl,--export=iterer -Wl,--export=finir_bloc -Wl,--export=oublier
+app/records/pbkdf2/pbkdf2.wasm: app/records/pbkdf2/pbkdf2.c .deps/apt.stamp
+	$(PBKDF2_CLANG) -o $@ $<
+app/records/pbkdf2/pbkdf2-simd.wasm: app/records/pbkdf2/pbkdf2.c .deps/apt.stamp
+	$(PBKDF2_CLANG) -msimd128 -o $@ $<
 
 deps: .deps/apt.stamp node_modules/.package-lock.json $(PBKDF2_WASM)
 

@@ -67,6 +67,31 @@ describe('deriverEmpreinte', () => {
   });
 });
 
+describe('prechaufferEmpreintes', () => {
+  it.each([
+    { cas: 'with WebCrypto: no worker is made', subtle: true, attendus: 0 },
+    { cas: 'without WebCrypto: the workers asked for are made and warmed', subtle: false, attendus: 2 },
+  ])('$cas', async ({ subtle, attendus }) => {
+    vi.resetModules();
+    const demandes: string[] = [];
+    vi.stubGlobal(
+      'Worker',
+      class {
+        onmessage: ((e: { data: { id: number } }) => void) | null = null;
+        postMessage(d: { id: number; type: string }) {
+          demandes.push(d.type);
+          setTimeout(() => this.onmessage?.({ data: { id: d.id } }));
+        }
+        terminate() {}
+      },
+    );
+    if (!subtle) vi.stubGlobal('crypto', { getRandomValues: globalThis.crypto.getRandomValues.bind(globalThis.crypto) });
+    const { prechaufferEmpreintes } = await import('./hachage');
+    await prechaufferEmpreintes(2);
+    expect(demandes).toEqual(Array(attendus).fill('prechauffer'));
+  });
+});
+
 describe('arrierePlanExpire', () => {
   it.each([
     [undefined, 1_000_000, false],

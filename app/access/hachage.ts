@@ -1,5 +1,5 @@
 // Salts, credential digests (PBKDF2-HMAC-SHA-256) and the time constants of access control.
-import { pbkdf2Sha256Repli } from './hachage-repli';
+import { pbkdf2Sha256EnArrierePlan, prechaufferPbkdf2 } from '../records';
 
 export const ITERATIONS_PBKDF2 = 600000;
 export const FENETRE_INACTIVITE_PROPRIETAIRE_MS = 900000;
@@ -38,23 +38,6 @@ async function deriverWebCrypto(subtle: SubtleCrypto, secret: string, sel: Uint8
   return new Uint8Array(bits);
 }
 
-function deriverDansWorker(secret: string, sel: Uint8Array, iterations: number): Promise<Uint8Array> {
-  return new Promise((resoudre, rejeter) => {
-    const worker = new Worker(new URL('./hachage.worker.ts', import.meta.url), { type: 'module' });
-    const finir = () => worker.terminate();
-    worker.onmessage = (e: MessageEvent<{ octets?: Uint8Array; erreur?: string }>) => {
-      finir();
-      if (e.data.octets) resoudre(e.data.octets);
-      else rejeter(new Error(e.data.erreur));
-    };
-    worker.onerror = (e) => {
-      finir();
-      rejeter(new Error(e.message));
-    };
-    worker.postMessage({ secret, sel, iterations, octets: OCTETS_EMPREINTE });
-  });
-}
-
 /**
  * The library path, used where WebCrypto is missing; in a Web Worker when the
  * browser has them (the page keeps responding), else on this thread.
@@ -64,15 +47,18 @@ export async function deriverEmpreinteSansWebCrypto(
   selHex: string,
   iterations: number = ITERATIONS_PBKDF2,
 ): Promise<string> {
-  const sel = hexVersOctets(selHex);
-  if (typeof Worker !== 'undefined') {
-    try {
-      return octetsVersHex(await deriverDansWorker(secret, sel, iterations));
-    } catch {
-      // A worker that cannot start (old browser, blocked script) must not block a login.
-    }
-  }
-  return octetsVersHex(await pbkdf2Sha256Repli(secret, sel, iterations, OCTETS_EMPREINTE));
+  const octets = await pbkdf2Sha256EnArrierePlan(new TextEncoder().encode(secret), hexVersOctets(selHex), iterations, OCTETS_EMPREINTE);
+  return octetsVersHex(octets);
+}
+
+/**
+ * Readies the library path for `derivations` digests that may run at once,
+ * when this page will need it (no crypto.subtle: a phone on plain http). A
+ * screen calls it when it opens, so that the first digest after the user's
+ * typing pays neither a worker's start nor the module's compilation.
+ */
+export async function prechaufferEmpreintes(derivations = 1): Promise<void> {
+  if (!globalThis.crypto?.subtle) await prechaufferPbkdf2(derivations);
 }
 
 /** PBKDF2-HMAC-SHA-256 of the secret exactly as typed (UTF-8), salt decoded from hex; 64 hex digits. */

@@ -6,7 +6,7 @@ export { lireOperande, STATUT_ANNULEE } from './catalogue-regles';
 export * from './cles';
 export * from './dates';
 export * from './empreinte';
-export { pbkdf2Sha256, pbkdf2Sha256Script } from './pbkdf2';
+export { moteurPbkdf2, pbkdf2Sha256, pbkdf2Sha256EnArrierePlan, pbkdf2Sha256Script, prechaufferPbkdf2, type MoteurPbkdf2 } from './pbkdf2';
 export * from './ids';
 export * from './pays';
 export * from './profil';

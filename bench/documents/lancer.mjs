@@ -6,14 +6,14 @@
 //   - the initial page bundle, raw and gzip, with no PDF engine in it.
 // Run after `make build`: npm run bench:documents
 // BANC_DIST_AVANT=<dist folder> adds the bundle of an earlier build for comparison.
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
-import { tmpdir, loadavg } from 'node:os';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { setTimeout as pause } from 'node:timers/promises';
 import { build, createServer, preview } from 'vite';
 import { chromium } from 'playwright-core';
+import { dansFenetre } from '../fenetre.mjs';
 
 const RACINE = fileURLToPath(new URL('../..', import.meta.url));
 const CONFIG = fileURLToPath(new URL('./vite.config.ts', import.meta.url));
@@ -62,41 +62,6 @@ async function dansChromium(adresse, argsChromium) {
   }
 }
 
-async function dansFenetre(adresse, { demarrerXvfb, PiloteWebKit, arreterProcessus }) {
-  const dossier = mkdtempSync(join(tmpdir(), 'talven-banc-documents-'));
-  const { affichage, processus: xvfb } = await demarrerXvfb();
-  let pilote;
-  try {
-    const env = { ...process.env, DISPLAY: affichage, LOCALAPPDATA: dossier, USERPROFILE: dossier, NO_AT_BRIDGE: '1' };
-    delete env.WAYLAND_DISPLAY;
-    pilote = await PiloteWebKit.demarrer(env);
-    const session = await pilote.ouvrirSession(EXECUTABLE, ['--automation']);
-    await session.definirDelaiScripts(1_800_000);
-    await pilote.requete('POST', `/session/${session.id}/url`, { url: adresse });
-    while ((await session.titre()) !== 'pret') await pause(100);
-    // A WebDriver call gives up after 90 s: start each measure, then ask for its result.
-    const resultat = await mesurer(async (corps, args) => {
-      await session.executer(
-        `window.__resultat = undefined;
-         Promise.resolve(new Function(arguments[0])(...arguments[1])).then(
-           (r) => { window.__resultat = r; }, (e) => { window.__resultat = { erreur: String(e) }; });`,
-        [corps, args],
-      );
-      for (;;) {
-        await pause(2000);
-        const r = await session.executer('return window.__resultat ?? null;');
-        if (r) return r;
-      }
-    });
-    await session.fermer();
-    return resultat;
-  } finally {
-    await pilote?.arreter();
-    await arreterProcessus(xvfb);
-    rmSync(dossier, { recursive: true, force: true });
-  }
-}
-
 // ---- table ----------------------------------------------------------------
 const ms = (x) => `${x.toFixed(0)} ms`;
 const ko = (x) => `${(x / 1024).toFixed(0)} KiB`;
@@ -117,7 +82,7 @@ const serveur = await preview({ configFile: CONFIG, logLevel: 'warn', preview: {
 const adresse = serveur.resolvedUrls.local[0];
 let moteurs;
 try {
-  const fenetre = existsSync(EXECUTABLE) ? await dansFenetre(adresse, webdriver) : null;
+  const fenetre = existsSync(EXECUTABLE) ? await dansFenetre(EXECUTABLE, adresse, webdriver, mesurer) : null;
   if (!fenetre) console.error(`Exécutable introuvable : ${EXECUTABLE} (lancez « make build »); fenêtre de bureau non mesurée.`);
   moteurs = { 'WebKitGTK (desktop window)': fenetre, Chromium: await dansChromium(adresse, CHROMIUM_ARGS) };
 } finally {

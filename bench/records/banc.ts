@@ -1,6 +1,10 @@
 // Bench page: measurements run in the browser, driven by lancer.mjs.
 import {
   HASH_INITIAL,
+  pbkdf2Sha256,
+  pbkdf2Sha256Script,
+  prechaufferPbkdf2,
+  moteurPbkdf2,
   enregistrerFiche,
   empreinteSha256,
   fermerBase,
@@ -11,7 +15,7 @@ import {
   type EntreeJournal,
 } from '../../app/records';
 import { table } from '../../app/records/stockage/base';
-import { deriverEmpreinte, deriverEmpreinteSansWebCrypto, genererSel } from '../../app/access';
+import { deriverEmpreinte, deriverEmpreinteSansWebCrypto, genererSel, hexVersOctets, octetsVersHex } from '../../app/access';
 
 /** A valid chain of n entries, written in bulk (appending one by one would take minutes). */
 async function remplirJournal(n: number): Promise<void> {
@@ -87,22 +91,49 @@ async function dureeVerification(entrees: number) {
   return { ms: centile(essais, 50), lectureMs: centile(lectures, 50), resultat };
 }
 
-/** Median times of both paths, runs interleaved for the same reason. */
+/**
+ * PBKDF2 times: WebCrypto; the library path as a page calls it (worker), first
+ * cold, then with workers made ahead; the WebAssembly engine called on this
+ * thread; the script library; four library digests at once (a first access).
+ * Medians over rounds that interleave the paths, so all see the same load.
+ */
 async function dureesPbkdf2(iterations: number, essais: number) {
-  const sel = genererSel();
-  const chemins = { webCrypto: deriverEmpreinte, repli: deriverEmpreinteSansWebCrypto };
-  const temps: Record<string, number[]> = { webCrypto: [], repli: [] };
-  const empreintes: Record<string, string> = {};
+  const selHex = genererSel();
+  const sel = hexVersOctets(selHex);
+  const secret = '123456';
+  const octets = new TextEncoder().encode(secret);
+  const webCrypto = typeof globalThis.crypto?.subtle?.deriveBits === 'function';
+  const empreintes = new Set<string>();
+  const mesurer = async (temps: number[], f: () => Promise<string | string[]>) => {
+    const t0 = performance.now();
+    const r = await f();
+    temps.push(performance.now() - t0);
+    for (const e of Array.isArray(r) ? r : [r]) empreintes.add(e);
+  };
+  const temps = { webCrypto: [] as number[], froid: [] as number[], repli: [] as number[], direct: [] as number[], script: [] as number[], quatre: [] as number[] };
+  await mesurer(temps.froid, () => deriverEmpreinteSansWebCrypto(secret, selHex, iterations));
+  const t0 = performance.now();
+  const moteursWorkers = await prechaufferPbkdf2(4);
+  const prechauffageMs = performance.now() - t0;
   for (let i = 0; i < essais; i++) {
-    for (const [nom, deriver] of Object.entries(chemins)) {
-      const t0 = performance.now();
-      empreintes[nom] = await deriver('123456', sel, iterations);
-      temps[nom].push(performance.now() - t0);
-    }
+    if (webCrypto) await mesurer(temps.webCrypto, () => deriverEmpreinte(secret, selHex, iterations));
+    await mesurer(temps.repli, () => deriverEmpreinteSansWebCrypto(secret, selHex, iterations));
+    await mesurer(temps.direct, async () => octetsVersHex(await pbkdf2Sha256(octets, sel, iterations, 32)));
+    await mesurer(temps.script, async () => octetsVersHex(pbkdf2Sha256Script(octets, sel, iterations, 32)));
+    await mesurer(temps.quatre, () => Promise.all([0, 1, 2, 3].map(() => deriverEmpreinteSansWebCrypto(secret, selHex, iterations))));
   }
+  const ms = (t: number[]) => (t.length ? centile(t, 50) : null);
   return {
-    webCrypto: { ms: centile(temps.webCrypto, 50), empreinte: empreintes.webCrypto },
-    repli: { ms: centile(temps.repli, 50), empreinte: empreintes.repli },
+    webCryptoMs: ms(temps.webCrypto),
+    froidMs: ms(temps.froid),
+    prechauffageMs,
+    repliMs: ms(temps.repli),
+    directMs: ms(temps.direct),
+    scriptMs: ms(temps.script),
+    quatreMs: ms(temps.quatre),
+    moteur: await moteurPbkdf2(),
+    moteursWorkers,
+    memeEmpreinte: empreintes.size === 1,
   };
 }
 

@@ -2,10 +2,43 @@
 //   node bench/records/lancer.mjs [enregistrement] [verification] [pbkdf2]
 // (all three when none is named).
 // Prints save latency (p95 at 100 vs 100,000 journal entries), journal
-// verification over 100,000 entries, and PBKDF2 WebCrypto vs library path.
+// verification over 100,000 entries, and PBKDF2 WebCrypto vs library path;
+// PBKDF2 is measured in the real desktop window too (WebKitGTK through
+// WebKitWebDriver) when the executable is built (`make build`).
+import { existsSync } from 'node:fs';
 import { loadavg } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { createServer } from 'vite';
 import { chromium } from 'playwright-core';
+import { dansFenetre } from '../fenetre.mjs';
+
+const RACINE = fileURLToPath(new URL('../..', import.meta.url));
+const EXECUTABLE = join(RACINE, 'build', 'talven-atelier');
+const ITERATIONS = 600_000;
+const TOURS_PBKDF2 = 5;
+
+const f = (x) => (x == null ? '—' : `${x.toFixed(0)} ms`);
+function rapportPbkdf2(moteur, r) {
+  if (r.erreur) return console.log(`PBKDF2 ${ITERATIONS}, ${moteur}: error ${r.erreur}`);
+  const ratio = r.webCryptoMs ? r.repliMs / r.webCryptoMs : null;
+  const verdict = ratio == null ? 'no WebCrypto to compare with' : `ratio ${ratio.toFixed(2)}, goal ≤ 3: ${ratio <= 3 ? 'met' : 'NOT met'}`;
+  console.log(
+    `PBKDF2 ${ITERATIONS}, ${moteur} (medians of ${TOURS_PBKDF2}): WebCrypto ${f(r.webCryptoMs)}, library path ${f(r.repliMs)} with workers made ahead (${verdict}); ` +
+      `first cold call ${f(r.froidMs)}, warming 4 workers ${f(r.prechauffageMs)}; WebAssembly on the page's thread ${f(r.directMs)}; script library ${f(r.scriptMs)}; ` +
+      `four at once ${f(r.quatreMs)}; build chosen on the page's thread: ${r.moteur}, in the workers: ${r.moteursWorkers.join(', ')}; same digest everywhere: ${r.memeEmpreinte}`,
+  );
+}
+
+/** PBKDF2 in the desktop window, on the same bench page. */
+async function pbkdf2DansFenetre(adresse) {
+  const chargeur = await createServer({ configFile: false, root: RACINE, logLevel: 'error', server: { middlewareMode: true } });
+  const webdriver = await chargeur.ssrLoadModule('/e2e/desktop/webdriver.ts');
+  await chargeur.close();
+  return dansFenetre(EXECUTABLE, adresse, webdriver, (executer) =>
+    executer('return window.dureesPbkdf2(arguments[0], arguments[1]);', [ITERATIONS, TOURS_PBKDF2]),
+  );
+}
 
 const demandes = process.argv.slice(2);
 const lancer = (nom) => demandes.length === 0 || demandes.includes(nom);
@@ -33,8 +66,9 @@ try {
     console.log(`verifierJournal over 100,000 entries: ${verif.ms.toFixed(0)} ms (goal ≤ 1000); raw primary-key read ${verif.lectureMs.toFixed(0)} ms, ratio ${(verif.ms / verif.lectureMs).toFixed(2)} (goal ≤ 1.3); result ${JSON.stringify(verif.resultat)}`);
   }
   if (lancer('pbkdf2')) {
-    const pb = await page.evaluate(() => window.dureesPbkdf2(600_000, 5));
-    console.log(`PBKDF2 600000: WebCrypto ${pb.webCrypto.ms.toFixed(0)} ms, library path ${pb.repli.ms.toFixed(0)} ms (ratio ${(pb.repli.ms / pb.webCrypto.ms).toFixed(2)}, goal ≤ 3), same digest: ${pb.webCrypto.empreinte === pb.repli.empreinte}`);
+    rapportPbkdf2('Chromium', await page.evaluate(([n, tours]) => window.dureesPbkdf2(n, tours), [ITERATIONS, TOURS_PBKDF2]));
+    if (existsSync(EXECUTABLE)) rapportPbkdf2('WebKitGTK (desktop window)', await pbkdf2DansFenetre(adresse));
+    else console.error(`Executable not found: ${EXECUTABLE} (run "make build"); desktop window not measured.`);
   }
   console.log(`machine load average: ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
 } finally {

@@ -1,11 +1,13 @@
 /* PBKDF2-HMAC-SHA-256 for pages without WebCrypto (plain-http phones). The
- * whole iteration loop stays inside WebAssembly: one call per derivation.
+ * iteration loop stays inside WebAssembly; the page only calls it in slices.
  * The HMAC keys' padded states are hashed once, so each iteration costs two
- * compressions. No libc: the page hands in its buffers through `tampon`. */
+ * compressions. No libc: the page hands in its buffers through `tampon`.
+ * Built twice: with vector instructions (-msimd128) and without, for engines
+ * that lack them; both give the same bytes. */
 typedef unsigned int u32;
 typedef unsigned char u8;
 
-static const u32 K[64] = {
+static const u32 K[64] __attribute__((aligned(16))) = {
   0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
   0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
   0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
@@ -17,25 +19,104 @@ static const u32 K[64] = {
 };
 static const u32 H0[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
 
-#define ROTR(x, n) (((x) >> (n)) | ((x) << (32 - (n))))
+#define ROTR(x, n) __builtin_rotateright32((x), (n))
+#define S0(x) (ROTR(x, 2) ^ ROTR(x, 13) ^ ROTR(x, 22))
+#define S1(x) (ROTR(x, 6) ^ ROTR(x, 11) ^ ROTR(x, 25))
+#define CH(e, f, g) ((g) ^ ((e) & ((f) ^ (g))))
+
+/* One round; `kw` is K[i] + W[i]. Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)), and
+ * this round's a ^ b is the next round's b ^ c, so it is computed once. The
+ * eight working variables are renamed by the caller instead of shifted. */
+#define R(a, b, c, d, e, f, g, h, kw) \
+  do { \
+    u32 t1 = h + S1(e) + CH(e, f, g) + (kw); \
+    u32 ab = a ^ b; \
+    h = t1 + S0(a) + (b ^ (ab & bc)); \
+    bc = ab; \
+    d += t1; \
+  } while (0)
+
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+/* The message schedule runs on vectors, four words at a time, beside the
+ * scalar rounds; the words of one group that depend on each other (W[i+2]
+ * and W[i+3] need W[i] and W[i+1]) are finished in a second half. */
+#define VROTR(x, n) wasm_v128_or(wasm_u32x4_shr((x), (n)), wasm_i32x4_shl((x), 32 - (n)))
+#define VS0(x) wasm_v128_xor(wasm_v128_xor(VROTR(x, 7), VROTR(x, 18)), wasm_u32x4_shr((x), 3))
+#define VS1(x) wasm_v128_xor(wasm_v128_xor(VROTR(x, 17), VROTR(x, 19)), wasm_u32x4_shr((x), 10))
+
+static inline __attribute__((always_inline)) v128_t planifier(v128_t x0, v128_t x1, v128_t x2, v128_t x3) {
+  v128_t w15 = wasm_i32x4_shuffle(x0, x1, 1, 2, 3, 4);
+  v128_t w7 = wasm_i32x4_shuffle(x2, x3, 1, 2, 3, 4);
+  v128_t t = wasm_i32x4_add(wasm_i32x4_add(x0, w7), VS0(w15));
+  v128_t w2 = wasm_i32x4_shuffle(x3, x3, 2, 3, 2, 3);
+  v128_t bas = wasm_i32x4_add(t, VS1(w2));
+  v128_t w2b = wasm_i32x4_shuffle(bas, bas, 0, 1, 0, 1);
+  return wasm_i32x4_shuffle(bas, wasm_i32x4_add(t, VS1(w2b)), 0, 1, 6, 7);
+}
+
+#define R4(i, x, a, b, c, d, e, f, g, h) \
+  do { \
+    v128_t kw = wasm_i32x4_add(x, wasm_v128_load(&K[i])); \
+    R(a, b, c, d, e, f, g, h, wasm_i32x4_extract_lane(kw, 0)); \
+    R(h, a, b, c, d, e, f, g, wasm_i32x4_extract_lane(kw, 1)); \
+    R(g, h, a, b, c, d, e, f, wasm_i32x4_extract_lane(kw, 2)); \
+    R(f, g, h, a, b, c, d, e, wasm_i32x4_extract_lane(kw, 3)); \
+  } while (0)
+
+/* out = compression of the block m from state h (out may be h). Always
+ * inlined: where the block's last words are constant padding, their part of
+ * the schedule folds away at compile time. */
+static inline __attribute__((always_inline)) void compresser_dans(u32 out[8], const u32 h[8], const u32 m[16]) {
+  v128_t x0 = wasm_i32x4_make(m[0], m[1], m[2], m[3]), x1 = wasm_i32x4_make(m[4], m[5], m[6], m[7]);
+  v128_t x2 = wasm_i32x4_make(m[8], m[9], m[10], m[11]), x3 = wasm_i32x4_make(m[12], m[13], m[14], m[15]);
+  u32 a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
+  u32 bc = b ^ c;
+  /* Unrolled, so that the padding's words fold away in the first groups. */
+#pragma clang loop unroll(full)
+  for (int i = 0; i < 64; i += 16) {
+    R4(i, x0, a, b, c, d, e, f, g, hh);
+    R4(i + 4, x1, e, f, g, hh, a, b, c, d);
+    R4(i + 8, x2, a, b, c, d, e, f, g, hh);
+    R4(i + 12, x3, e, f, g, hh, a, b, c, d);
+    if (i < 48) {
+      x0 = planifier(x0, x1, x2, x3);
+      x1 = planifier(x1, x2, x3, x0);
+      x2 = planifier(x2, x3, x0, x1);
+      x3 = planifier(x3, x0, x1, x2);
+    }
+  }
+  out[0] = h[0] + a; out[1] = h[1] + b; out[2] = h[2] + c; out[3] = h[3] + d;
+  out[4] = h[4] + e; out[5] = h[5] + f; out[6] = h[6] + g; out[7] = h[7] + hh;
+}
+#else
+/* Engines without vector instructions: the schedule in a ring of 16 words. */
+#define s0(x) (ROTR(x, 7) ^ ROTR(x, 18) ^ ((x) >> 3))
+#define s1(x) (ROTR(x, 17) ^ ROTR(x, 19) ^ ((x) >> 10))
+#define W(i) w[(i) & 15]
+#define M(i) (W(i) += s1(W((i) - 2)) + W((i) - 7) + s0(W((i) - 15)))
+#define R8(i, X) \
+  R(a, b, c, d, e, f, g, hh, K[i + 0] + X(i + 0)); R(hh, a, b, c, d, e, f, g, K[i + 1] + X(i + 1)); \
+  R(g, hh, a, b, c, d, e, f, K[i + 2] + X(i + 2)); R(f, g, hh, a, b, c, d, e, K[i + 3] + X(i + 3)); \
+  R(e, f, g, hh, a, b, c, d, K[i + 4] + X(i + 4)); R(d, e, f, g, hh, a, b, c, K[i + 5] + X(i + 5)); \
+  R(c, d, e, f, g, hh, a, b, K[i + 6] + X(i + 6)); R(b, c, d, e, f, g, hh, a, K[i + 7] + X(i + 7))
+
+/* Kept out of line: four inlined copies of this body ran no faster and made
+ * the module three times larger. */
+static __attribute__((noinline)) void compresser_dans(u32 out[8], const u32 h[8], const u32 m[16]) {
+  u32 w[16];
+  for (int i = 0; i < 16; i++) w[i] = m[i];
+  u32 a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
+  u32 bc = b ^ c;
+  R8(0, W); R8(8, W);
+  R8(16, M); R8(24, M); R8(32, M); R8(40, M); R8(48, M); R8(56, M);
+  out[0] = h[0] + a; out[1] = h[1] + b; out[2] = h[2] + c; out[3] = h[3] + d;
+  out[4] = h[4] + e; out[5] = h[5] + f; out[6] = h[6] + g; out[7] = h[7] + hh;
+}
+#endif
 
 /* One compression of a 16-word block (already big-endian words) into h. */
-static void compresser(u32 h[8], const u32 w16[16]) {
-  u32 w[64];
-  for (int i = 0; i < 16; i++) w[i] = w16[i];
-  for (int i = 16; i < 64; i++) {
-    u32 s0 = ROTR(w[i - 15], 7) ^ ROTR(w[i - 15], 18) ^ (w[i - 15] >> 3);
-    u32 s1 = ROTR(w[i - 2], 17) ^ ROTR(w[i - 2], 19) ^ (w[i - 2] >> 10);
-    w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-  }
-  u32 a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
-  for (int i = 0; i < 64; i++) {
-    u32 t1 = hh + (ROTR(e, 6) ^ ROTR(e, 11) ^ ROTR(e, 25)) + ((e & f) ^ (~e & g)) + K[i] + w[i];
-    u32 t2 = (ROTR(a, 2) ^ ROTR(a, 13) ^ ROTR(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-    hh = g; g = f; f = e; e = d + t1; d = c; c = b; b = a; a = t1 + t2;
-  }
-  h[0] += a; h[1] += b; h[2] += c; h[3] += d; h[4] += e; h[5] += f; h[6] += g; h[7] += hh;
-}
+static __attribute__((noinline)) void compresser(u32 h[8], const u32 m[16]) { compresser_dans(h, h, m); }
 
 /* SHA-256 over a byte message continuing from state h after `deja` bytes. */
 static void hacher(u32 h[8], const u8 *m, u32 n, u32 deja) {
@@ -68,7 +149,14 @@ u8 *adresse_tampon(void) { return tampon; }
  * slices, because an engine only moves a function to optimised code between
  * calls, never in the middle of one. */
 static u32 interieur[8], exterieur[8], u[8], t[8];
-static u32 bloc_int[16], bloc_ext[16];
+
+/* HMAC of a 32-byte message x from a key state: the inner or outer hash of
+ * one iteration. The message is a single block of fixed layout (the digest,
+ * then constant padding for 64 + 32 bytes), so nothing is padded or copied. */
+static inline __attribute__((always_inline)) void hacher_empreinte(u32 out[8], const u32 etat[8], const u32 x[8]) {
+  const u32 m[16] = {x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], 0x80000000, 0, 0, 0, 0, 0, 0, (64 + 32) * 8};
+  compresser_dans(out, etat, m);
+}
 
 /* HMAC key states from the secret at the start of tampon. */
 void preparer(u32 n_secret) {
@@ -89,10 +177,7 @@ void preparer(u32 n_secret) {
   for (int k = 0; k < 16; k++) w[k] ^= 0x36363636 ^ 0x5c5c5c5c;
   compresser(exterieur, w);
   for (int k = 0; k < 64; k++) cle[k] = 0;
-  /* Both later messages are one 32-byte digest: one padded block each. */
-  bloc_int[8] = bloc_ext[8] = 0x80000000;
-  for (int k = 9; k < 15; k++) bloc_int[k] = bloc_ext[k] = 0;
-  bloc_int[15] = bloc_ext[15] = (64 + 32) * 8;
+  for (int k = 0; k < 16; k++) w[k] = 0;
 }
 
 /* U1 = HMAC(salt || INT(bloc)), the salt being the n_sel bytes at tampon + debut_sel. */
@@ -104,21 +189,20 @@ void commencer_bloc(u32 debut_sel, u32 n_sel, u32 bloc) {
   u32 h[8];
   for (int k = 0; k < 8; k++) h[k] = interieur[k];
   hacher(h, message, n_sel + 4, 64);
-  for (int k = 0; k < 8; k++) { bloc_ext[k] = h[k]; u[k] = exterieur[k]; }
-  compresser(u, bloc_ext);
+  hacher_empreinte(u, exterieur, h);
   for (int k = 0; k < 8; k++) t[k] = u[k];
 }
 
 /* n further iterations: U = HMAC(U), T ^= U. */
 void iterer(u32 n) {
-  u32 h[8];
+  u32 ui[8], ti[8], ei[8], ee[8], h[8];
+  for (int k = 0; k < 8; k++) { ui[k] = u[k]; ti[k] = t[k]; ei[k] = interieur[k]; ee[k] = exterieur[k]; }
   for (u32 it = 0; it < n; it++) {
-    for (int k = 0; k < 8; k++) { bloc_int[k] = u[k]; h[k] = interieur[k]; }
-    compresser(h, bloc_int);
-    for (int k = 0; k < 8; k++) { bloc_ext[k] = h[k]; u[k] = exterieur[k]; }
-    compresser(u, bloc_ext);
-    for (int k = 0; k < 8; k++) t[k] ^= u[k];
+    hacher_empreinte(h, ei, ui);
+    hacher_empreinte(ui, ee, h);
+    for (int k = 0; k < 8; k++) ti[k] ^= ui[k];
   }
+  for (int k = 0; k < 8; k++) { u[k] = ui[k]; t[k] = ti[k]; }
 }
 
 /* The block's 32 bytes at tampon + destination; then the state is wiped. */
@@ -130,5 +214,4 @@ void finir_bloc(u32 destination) {
 /* Forgets the key states once a derivation is over. */
 void oublier(void) {
   for (int k = 0; k < 8; k++) interieur[k] = exterieur[k] = 0;
-  for (int k = 0; k < 16; k++) bloc_int[k] = bloc_ext[k] = 0;
 }

@@ -1,12 +1,13 @@
 import { pbkdf2Sync } from 'node:crypto';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { pbkdf2Sha256, pbkdf2Sha256Script } from '.';
+import type { DemandePbkdf2, ReponsePbkdf2 } from './pbkdf2.worker';
 
 const octets = (t: string) => new TextEncoder().encode(t);
 const hex = (o: Uint8Array) => Buffer.from(o).toString('hex');
 
 afterEach(() => {
   vi.unstubAllGlobals();
+  vi.restoreAllMocks();
   vi.resetModules();
 });
 
@@ -19,18 +20,147 @@ const CAS = [
   { nom: 'secret of exactly 64 bytes', secret: 'k'.repeat(64), sel: 'sel', iterations: 2, longueur: 32 },
   { nom: 'salt of 70 bytes, 100-byte output', secret: 'é€', sel: 'z'.repeat(70), iterations: 3, longueur: 100 },
   { nom: 'empty secret', secret: '', sel: 'sel', iterations: 5, longueur: 32 },
+  { nom: 'iterations across several slices', secret: '123456', sel: '0123456789abcdef', iterations: 2048 * 3 + 7, longueur: 32 },
 ];
 
-describe('pbkdf2Sha256', () => {
-  it.each(CAS)('$nom: the WebAssembly engine, the script library and OpenSSL agree', async ({ secret, sel, iterations, longueur }) => {
-    const attendu = pbkdf2Sync(secret, sel, iterations, longueur, 'sha256').toString('hex');
-    expect(hex(await pbkdf2Sha256(octets(secret), octets(sel), iterations, longueur))).toBe(attendu);
-    expect(hex(pbkdf2Sha256Script(octets(secret), octets(sel), iterations, longueur))).toBe(attendu);
+/**
+ * The module is built twice and the page keeps the build its engine runs
+ * faster. Here the clock makes either build look faster, or the engine lacks
+ * vector instructions.
+ */
+const BUILDS = [
+  { build: 'vector build', simd: true, lent: 'scalaire' },
+  { build: 'scalar build, the faster one', simd: true, lent: 'vectoriel' },
+  { build: 'scalar build, no vector instructions', simd: false, lent: null },
+] as const;
+
+async function moteurAvec(simd: boolean, lent: 'vectoriel' | 'scalaire' | null) {
+  const validate = WebAssembly.validate.bind(WebAssembly);
+  vi.spyOn(WebAssembly, 'validate').mockImplementation((o) => (simd ? validate(o) : false));
+  // The calibration times both builds in a fixed order (vector, then scalar),
+  // each reading the clock twice; the slow one's second reading jumps ahead.
+  let horloge = 0;
+  let lecture = 0;
+  vi.spyOn(performance, 'now').mockImplementation(() => {
+    lecture++;
+    const duScalaire = Math.floor((lecture - 1) / 2) % 2 === 1;
+    const lentIci = lent !== null && (lent === 'scalaire') === duScalaire;
+    return (horloge += lecture % 2 === 0 && lentIci ? 100 : 1);
+  });
+  const m = await import('./moteur');
+  const nom = await m.moteurPbkdf2();
+  vi.mocked(performance.now).mockRestore();
+  return { ...m, nom };
+}
+
+describe.each(BUILDS)('pbkdf2Sha256, $build', ({ simd, lent }) => {
+  it('is the build chosen', async () => {
+    const { nom } = await moteurAvec(simd, lent);
+    expect(nom).toBe(simd && lent === 'scalaire' ? 'vectoriel' : 'scalaire');
   });
 
+  it.each(CAS)('$nom: agrees with OpenSSL', async ({ secret, sel, iterations, longueur }) => {
+    const { pbkdf2Sha256 } = await moteurAvec(simd, lent);
+    const attendu = pbkdf2Sync(secret, sel, iterations, longueur, 'sha256').toString('hex');
+    expect(hex(await pbkdf2Sha256(octets(secret), octets(sel), iterations, longueur))).toBe(attendu);
+  });
+});
+
+describe('pbkdf2Sha256Script', () => {
+  it.each(CAS)('$nom: agrees with OpenSSL', async ({ secret, sel, iterations, longueur }) => {
+    const { pbkdf2Sha256Script } = await import('./moteur');
+    expect(hex(pbkdf2Sha256Script(octets(secret), octets(sel), iterations, longueur))).toBe(pbkdf2Sync(secret, sel, iterations, longueur, 'sha256').toString('hex'));
+  });
+});
+
+describe('pbkdf2Sha256', () => {
   it('falls back to the script library where WebAssembly is missing', async () => {
     vi.stubGlobal('WebAssembly', undefined);
     const { pbkdf2Sha256: sansWasm } = await import('.');
     expect(hex(await sansWasm(octets('123456'), octets('sel'), 1000, 32))).toBe(pbkdf2Sync('123456', 'sel', 1000, 32, 'sha256').toString('hex'));
+  });
+});
+
+/**
+ * A stand-in for the browser's Worker that answers from the same engine on
+ * this thread; `enPanne` makes the next workers fail to start.
+ */
+function installerFauxWorkers(options: { enPanne?: boolean } = {}) {
+  const crees: FauxWorker[] = [];
+  class FauxWorker {
+    onmessage: ((e: MessageEvent<ReponsePbkdf2>) => void) | null = null;
+    onerror: ((e: ErrorEvent) => void) | null = null;
+    onmessageerror: (() => void) | null = null;
+    termine = false;
+    recus: DemandePbkdf2[] = [];
+    constructor() {
+      crees.push(this);
+    }
+    postMessage(d: DemandePbkdf2) {
+      this.recus.push(d);
+      setTimeout(async () => {
+        if (this.termine) return;
+        if (options.enPanne) return this.onerror?.({ message: 'script introuvable' } as ErrorEvent);
+        const { pbkdf2Sha256 } = await import('./moteur');
+        const r: ReponsePbkdf2 = d.type === 'deriver' ? { id: d.id, octets: await pbkdf2Sha256(d.secret, d.sel, d.iterations, d.octets) } : { id: d.id };
+        this.onmessage?.({ data: r } as MessageEvent<ReponsePbkdf2>);
+      });
+    }
+    terminate() {
+      this.termine = true;
+    }
+  }
+  vi.stubGlobal('Worker', FauxWorker);
+  return crees;
+}
+
+describe('pbkdf2Sha256EnArrierePlan', () => {
+  const attendu = (secret: string) => pbkdf2Sync(secret, 'sel', 100, 32, 'sha256').toString('hex');
+
+  it('reuses the workers made ahead, one per derivation in flight', async () => {
+    const crees = installerFauxWorkers();
+    const { pbkdf2Sha256EnArrierePlan, prechaufferPbkdf2 } = await import('.');
+    await prechaufferPbkdf2(2);
+    expect(crees).toHaveLength(2);
+    expect(crees.every((w) => w.recus.some((d) => d.type === 'prechauffer'))).toBe(true);
+
+    const secrets = ['111111', '222222', '333333'];
+    const resultats = await Promise.all(secrets.map((s) => pbkdf2Sha256EnArrierePlan(octets(s), octets('sel'), 100, 32)));
+    expect(resultats.map(hex)).toEqual(secrets.map(attendu));
+    // Two warm workers and one made for the burst; each ran one derivation.
+    expect(crees).toHaveLength(3);
+    expect(crees.map((w) => w.recus.filter((d) => d.type === 'deriver').length)).toEqual([1, 1, 1]);
+
+    // All three are kept idle (fewer than the cap) and serve the next ones.
+    await pbkdf2Sha256EnArrierePlan(octets('444444'), octets('sel'), 100, 32);
+    await prechaufferPbkdf2(3);
+    expect(crees).toHaveLength(3);
+    expect(crees.some((w) => w.termine)).toBe(false);
+  });
+
+  it('leaves the caller’s secret as it was', async () => {
+    installerFauxWorkers();
+    const { pbkdf2Sha256EnArrierePlan } = await import('.');
+    const secret = octets('123456');
+    expect(hex(await pbkdf2Sha256EnArrierePlan(secret, octets('sel'), 100, 32))).toBe(attendu('123456'));
+    expect(new TextDecoder().decode(secret)).toBe('123456');
+  });
+
+  it('ends a worker that fails and derives on this thread instead', async () => {
+    const crees = installerFauxWorkers({ enPanne: true });
+    const { pbkdf2Sha256EnArrierePlan, prechaufferPbkdf2 } = await import('.');
+    await prechaufferPbkdf2();
+    expect(hex(await pbkdf2Sha256EnArrierePlan(octets('123456'), octets('sel'), 100, 32))).toBe(attendu('123456'));
+    expect(crees.length).toBeGreaterThan(0);
+    expect(crees.every((w) => w.termine)).toBe(true);
+  });
+
+  it('keeps no more idle workers than the cap after a burst', async () => {
+    const crees = installerFauxWorkers();
+    const { pbkdf2Sha256EnArrierePlan, TRAVAILLEURS_LIBRES_MAX } = await import('.');
+    const n = TRAVAILLEURS_LIBRES_MAX + 2;
+    await Promise.all(Array.from({ length: n }, (_, i) => pbkdf2Sha256EnArrierePlan(octets(String(i)), octets('sel'), 10, 32)));
+    expect(crees).toHaveLength(n);
+    expect(crees.filter((w) => w.termine)).toHaveLength(2);
   });
 });
