@@ -110,6 +110,9 @@ test('the owner switches sharing on and invites a manager', async () => {
 });
 
 test('the phone opens the invitation link, does the first access and lands on the dashboard', async () => {
+  // Workers are counted from the page's start: the join screen readies them while the code is typed.
+  const ouvriers: string[] = [];
+  telephone.on('worker', (w) => ouvriers.push(w.url()));
   await telephone.goto(adresse + '/rejoindre-equipe?invite=' + code);
   await expect(telephone.getByTestId('ecran-rejoindre-equipe')).toBeVisible();
   // Plain HTTP on a LAN address: the library path must do what WebCrypto would.
@@ -130,12 +133,11 @@ test('the phone opens the invitation link, does the first access and lands on th
   await telephone.getByTestId('wifi-new-mdp-confirm').fill(NOUVEAU.motDePasse);
   await telephone.getByTestId('wifi-new-pin').fill(NOUVEAU.pin);
   await telephone.getByTestId('wifi-new-pin-confirm').fill(NOUVEAU.pin);
-  const ouvriers: string[] = [];
-  telephone.on('worker', (w) => ouvriers.push(w.url()));
   await telephone.getByTestId('btn-connexion-collaborateur-wifi').click();
   await expect(telephone.getByTestId('btn-connexion-collaborateur-wifi')).toHaveText('Authentification sécurisée...');
   await expect(telephone.getByTestId('accueil')).toBeVisible({ timeout: DELAI_CONNEXION });
-  // The four digests of a first access (PIN, password, new PIN, new password) each ran in a worker of their own.
+  // The four digests of a first access (PIN, password, new PIN, new password) each ran in a worker of their own,
+  // the ones readied when the join screen opened.
   expect(ouvriers).toHaveLength(4);
   await expect(telephone.getByTestId('statut-wifi-secondaire')).toHaveText('Connecté au Wi-Fi équipe');
   await expect(telephone.getByTestId('banniere-wifi-secondaire')).toContainText('Kofi Mensah (Gestionnaire)');

@@ -1,4 +1,5 @@
-import { useState, type FormEvent } from 'react';
+import { useEffect, useState, type FormEvent } from 'react';
+import { prechaufferEmpreintes } from '../../access';
 
 import { NOM_PRODUIT } from '../../records';
 import { Icone, useActionOccupee } from '../../ui';
@@ -40,6 +41,12 @@ export function EcranRejoindreEquipe(p: { structureNom?: string; inviteParam: st
   const verification = useActionOccupee();
   const connexion = useActionOccupee();
   const libelle = libelleAppareilCollaborateur();
+
+  // A first access makes four digests at once; on plain http they run in
+  // workers, which start and compile while the collaborator types.
+  useEffect(() => {
+    prechaufferEmpreintes(4).catch(() => undefined);
+  }, []);
 
   const changer = (champ: keyof SaisieConnexion, valeur: string) => setSaisie((s) => ({ ...s, [champ]: valeur }));
 
