@@ -82,6 +82,17 @@ export function listerFiches(nomTable: string): Promise<FicheModule[]> {
   return table<FicheModule>(nomTable).toArray();
 }
 
+/** The n records created last, newest first: a first screenful before the whole table is read. */
+export function lireFichesRecentes(nomTable: string, n: number): Promise<FicheModule[]> {
+  return table<FicheModule>(nomTable).orderBy('cree_le').reverse().limit(n).toArray();
+}
+
+/** At most n records following the key `apres` (from the first when absent), in primary-key order. */
+export function lireLotFiches(nomTable: string, apres: unknown, n: number): Promise<FicheModule[]> {
+  const fiches = table<FicheModule, unknown>(nomTable);
+  return (apres === undefined ? fiches.toCollection() : fiches.where(':id').above(apres)).limit(n).toArray();
+}
+
 /**
  * Bulk write of a settled conflict: the chosen record replaces the stored one
  * as it is (no merge, no tombstone handling) and the settlement is journalled
