@@ -157,14 +157,26 @@ function elaguer(): void {
  * the callback gets the copy now and after each change. Returns the
  * unsubscribe function; the copy itself stays for the next visit.
  */
-export function abonnerCopie(table: string, formation: boolean, abonne: Abonne): () => void {
-  // Copies belong to one database: another one opened (tests, benches) starts afresh.
+const cleCopie = (table: string, formation: boolean) => `${table}|${formation ? 'formation' : 'reel'}`;
+
+/** Copies belong to one database: another one opened (tests, benches) starts afresh. */
+function verifierBase(): void {
   if (base() !== baseDesCopies) {
     copies.clear();
     baseDesCopies = base();
   }
+}
+
+/** The kept copy as it stands, without following it; nothing when none is kept. */
+export function lireCopie(table: string, formation: boolean): EtatCopie | undefined {
+  verifierBase();
+  return copies.get(cleCopie(table, formation))?.vue;
+}
+
+export function abonnerCopie(table: string, formation: boolean, abonne: Abonne): () => void {
+  verifierBase();
   suivreLeStockage();
-  const cle = `${table}|${formation ? 'formation' : 'reel'}`;
+  const cle = cleCopie(table, formation);
   let copie = copies.get(cle);
   if (!copie) {
     copie = new CopieTable(table, formation);

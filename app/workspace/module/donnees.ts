@@ -3,7 +3,7 @@
 // store's change events; snapshot tables change by prop.
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import type { DescripteurModule, EtatCopie, FicheModule } from '../../records';
-import { abonnerCopie } from '../../records';
+import { abonnerCopie, lireCopie } from '../../records';
 
 export type TablesExternes = Record<string, readonly FicheModule[] | undefined>;
 
@@ -19,7 +19,8 @@ export function fichesExternes(tables: TablesExternes | undefined, table: string
 
 /** Records of a local table in the screen's mode, from its kept copy. */
 function useCopie(table: string | null, modeFormation: boolean): EtatCopie {
-  const [etat, setEtat] = useState<EtatCopie>({ fiches: [], complete: false });
+  // A copy kept from an earlier visit is on screen from the first render.
+  const [etat, setEtat] = useState<EtatCopie>(() => (table === null ? undefined : lireCopie(table, modeFormation)) ?? { fiches: [], complete: false });
   useEffect(() => (table === null ? undefined : abonnerCopie(table, modeFormation, setEtat)), [table, modeFormation]);
   return etat;
 }
