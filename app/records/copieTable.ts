@@ -3,6 +3,7 @@
 // records each event carries, read again only when an event does not say what
 // changed (a restore). A first read shows the newest records before the rest
 // arrives by lots, so the page keeps breathing while 50,000 records come in.
+import { moduleParTable } from './catalogue';
 import type { FicheModule } from './catalogue-types';
 import { surChangement, type DetailTable } from './changements';
 import { base } from './stockage/base';
@@ -52,6 +53,29 @@ export function appliquerDetail(fiches: readonly FicheModule[], detail: DetailTa
     resultat.splice(position(resultat, f), 0, f);
   }
   return resultat;
+}
+
+/**
+ * Values read back from the store are fresh texts in every record: a status
+ * or a date repeated over 50,000 records is held 50,000 times. Fields that
+ * take their values from a short list share one text per value instead.
+ */
+function partagerValeurs(table: string): (fiches: FicheModule[]) => void {
+  const cles = (moduleParTable(table)?.champs ?? [])
+    .filter((c) => c.type === 'date' || c.type === 'select' || c.type === 'statut' || (c.options?.length ?? 0) > 0)
+    .map((c) => c.cle);
+  const connues = new Map<string, string>();
+  return (fiches) => {
+    for (const f of fiches) {
+      for (const cle of cles) {
+        const v = f[cle];
+        if (typeof v !== 'string') continue;
+        const connue = connues.get(v);
+        if (connue === undefined) connues.set(v, v);
+        else f[cle] = connue;
+      }
+    }
+  };
 }
 
 class CopieTable {
@@ -106,10 +130,12 @@ class CopieTable {
       // The copy from an earlier read stays on screen while the new one comes in.
       if (!this.etat.complete) this.publier({ fiches: recentes.sort(parModificationDecroissante), complete: false });
       const toutes: FicheModule[] = [];
+      const partager = partagerValeurs(this.table);
       let apres: unknown = undefined;
       for (;;) {
         const lot = await lireLotFiches(this.table, apres, LOT);
         if (perimee()) return;
+        partager(lot);
         for (const f of lot) if (this.garder(f)) toutes.push(f);
         if (lot.length < LOT) break;
         apres = lot[lot.length - 1].id;

@@ -147,6 +147,7 @@ async function mesurer(cible: Cible, memoire?: () => string): Promise<void> {
     for (let i = 0; i < 200 && !(await cible.executer<boolean>(FRAPPE_FINIE)); i++) await new Promise((r) => setTimeout(r, 20));
   }
   const frappes = await cible.executer<{ liste?: number }[]>('return window.__frappes;');
+  if (memoire) noter(`${cible.nom} — memory after the search: ${memoire()}`);
   const listes = frappes.map((f) => f.liste).filter((x): x is number => x !== undefined);
   const frappe = mediane(listes);
   bilan(

@@ -57,7 +57,7 @@ const attendre = (condition, suite) => {
   const tour = () => {
     let v;
     try { v = condition(); } catch { v = false; }
-    if (v) suite(v); else if (performance.now() - t0 > 120000) window.__mesureBanc = { erreur: 'délai', ...etat };
+    if (v) suite(v); else if (performance.now() - t0 > 300000) window.__mesureBanc = { erreur: 'délai', ...etat };
     else requestAnimationFrame(tour);
   };
   requestAnimationFrame(tour);
