@@ -63,7 +63,12 @@ async function mesure<T>(cible: Cible, script: string, args: unknown[] = []): Pr
   for (;;) {
     const m = await cible.executer<(T & { erreur?: string }) | null>('return window.__mesureBanc;').catch(() => null);
     if (m) {
-      if (m.erreur) throw new Error(`${cible.nom}: ${m.erreur} ${JSON.stringify(m)}`);
+      if (m.erreur) {
+        const ecran = await cible
+          .executer<string>(`return [...document.querySelectorAll('[data-testid]')].map((e) => e.dataset.testid).join(' ') + ' | ' + (document.querySelector('main')?.innerText ?? '').slice(0, 300);`)
+          .catch(() => '?');
+        throw new Error(`${cible.nom}: ${m.erreur} ${JSON.stringify(m)} — on screen: ${ecran}`);
+      }
       return m;
     }
     await new Promise((r) => setTimeout(r, 50));

@@ -57,7 +57,7 @@ const attendre = (condition, suite) => {
   const tour = () => {
     let v;
     try { v = condition(); } catch { v = false; }
-    if (v) suite(v); else if (performance.now() - t0 > 300000) window.__mesureBanc = { erreur: 'délai', ...etat };
+    if (v) suite(v); else if (performance.now() - t0 > 120000) window.__mesureBanc = { erreur: 'délai', ...etat };
     else requestAnimationFrame(tour);
   };
   requestAnimationFrame(tour);
@@ -109,16 +109,19 @@ ${ATTENTE}
 q('[data-testid="' + nav + '"]').click();
 attendre(() => q('[data-testid="' + cible + '"]'), () => apresImage(() => { window.__mesureBanc = { ms: performance.now() - t0 }; }));`;
 
-/** Journal check: click → result line. */
+/** Journal check: click → the button busy, then free again with the result line shown. */
 export const MESURER_VERIFICATION = `
 ${ATTENTE}
-const avant = q('[data-testid="resultat-journal"]')?.textContent ?? '';
+const bouton = q('[data-testid="btn-verifier-journal"]');
+let occupe = false;
+let fini = false;
+new MutationObserver((_, obs) => {
+  if (bouton.disabled) occupe = true;
+  else if (occupe) { fini = true; obs.disconnect(); }
+}).observe(bouton, { attributes: true, attributeFilter: ['disabled'] });
 const depart = performance.now();
-q('[data-testid="btn-verifier-journal"]').click();
-attendre(() => {
-  const r = q('[data-testid="resultat-journal"]');
-  return r && r.textContent !== avant && /intacte|Anomalie/.test(r.textContent) ? r.textContent : false;
-}, (texte) => { window.__mesureBanc = { ms: performance.now() - depart, texte }; });`;
+bouton.click();
+attendre(() => fini && q('[data-testid="resultat-journal"]')?.textContent, (texte) => { window.__mesureBanc = { ms: performance.now() - depart, texte }; });`;
 
 /**
  * Keystroke timing on the search field: keydown (capture) → the frame after
