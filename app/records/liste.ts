@@ -168,6 +168,18 @@ export interface Filtrage<T> {
   resultat: T[];
 }
 
+const listesEntieres = new WeakMap<readonly object[], object[]>();
+
+/** The unfiltered list, one per source list object, so that what is derived from it can be kept too. */
+function sansFiltre<T extends ValeursFiche>(source: readonly T[]): T[] {
+  let liste = listesEntieres.get(source) as T[] | undefined;
+  if (!liste) {
+    liste = source.slice();
+    listesEntieres.set(source, liste);
+  }
+  return liste;
+}
+
 /**
  * Same result as filtrerFiches, through the list's search index; when the
  * text only grew since the last call over the same list, only the previous
@@ -190,7 +202,7 @@ export function filtrerDepuis<T extends ValeursFiche>(
     masque = indexRecherche(source).chercher(requete, reutilisable ? precedent.masque! : undefined);
   }
   let resultat: T[];
-  if (!masque && !parStatut) resultat = source.slice();
+  if (!masque && !parStatut) resultat = sansFiltre(source);
   else {
     resultat = [];
     for (let i = 0; i < source.length; i++) {
@@ -277,6 +289,27 @@ export function trierMemorise<T extends ValeursFiche>(
 export function fichesPourIndicateurs<T extends ValeursFiche>(filtrees: readonly T[]): readonly T[] {
   const reelles = filtrees.filter((f) => f.est_exemple !== true);
   return reelles.length > 0 || filtrees.length === 0 ? reelles : filtrees;
+}
+
+const indicateursCalcules = new WeakMap<readonly object[], Map<string, readonly number[]>>();
+
+/**
+ * The values of a module's indicators over a list, kept per list object: a
+ * kept copy shown again unfiltered computes nothing.
+ */
+export function valeursIndicateurs(module: DescripteurModule, filtrees: readonly ValeursFiche[]): readonly number[] {
+  let parModule = indicateursCalcules.get(filtrees);
+  if (!parModule) {
+    parModule = new Map();
+    indicateursCalcules.set(filtrees, parModule);
+  }
+  let valeurs = parModule.get(module.id);
+  if (!valeurs) {
+    const fiches = fichesPourIndicateurs(filtrees);
+    valeurs = module.indicateurs.map((ind) => ind.formule(fiches));
+    parModule.set(module.id, valeurs);
+  }
+  return valeurs;
 }
 
 export type CouleurBadge = 'vert' | 'orange' | 'rouge' | 'gris' | 'bleu';

@@ -1,7 +1,7 @@
 // The working screen of one module: list, record form and record detail.
 import { startTransition, type ComponentType, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import type { DescripteurModule, EcrivainFiches, FicheModule, Filtrage, ProfilOrganisation, SensTri, ValeursFiche } from '../../records';
-import { FILTRE_TOUS, ecrivainLocal, fichesPourIndicateurs, filtrerDepuis, libelleFiche, prechaufferRecherche, trierMemorise } from '../../records';
+import { FILTRE_TOUS, ecrivainLocal, filtrerDepuis, libelleFiche, prechaufferRecherche, trierMemorise } from '../../records';
 import type { Droits } from '../../access';
 import type { ProprietesVisionneuseA4 } from '../../documents';
 import { ecrivainCollaborateur, type OnMutationExterne } from '../../lan';
@@ -120,7 +120,6 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const documents = useActionsDocuments({
     config, structure: props.structure, tableau: alignement.prefs, orientations: outils.orientations, listeChangee: outils.listeChangee, setMessage,
   });
-  const pourIndicateurs = useMemo(() => fichesPourIndicateurs(filtrees), [filtrees]);
   const ensembleSelection = useMemo(() => new Set(selection), [selection]);
   const texteCompte = useMemo(() => ligneCompte(filtrees, role.peutEcrire), [filtrees, role.peutEcrire]);
 
@@ -334,7 +333,6 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           chargement={chargement}
           total={fiches.length}
           filtrees={filtrees}
-          pourIndicateurs={pourIndicateurs}
           recherche={recherche}
           filtreStatut={filtreStatut}
           tri={tri}
