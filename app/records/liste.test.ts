@@ -68,6 +68,20 @@ describe('search index over a list of several blocks', () => {
   });
 });
 
+describe('search over a kept sorted list', () => {
+  it('searches through the index of the list it was sorted from and keeps the sort order', () => {
+    const source = Array.from({ length: 2500 }, (_, i) => fiche(`s-${i}`, { nom_client: `Client ${(i * 7919) % 2500}`, date_depot: `${String(1 + (i % 28)).padStart(2, '0')}/0${1 + (i % 9)}/2025` }));
+    for (const [colonne, sens] of [['date_depot', 'desc'], ['nom_client', 'asc']] as const) {
+      const triee = trierMemorise(reparations, source, colonne, sens);
+      let precedent = null as ReturnType<typeof filtrerDepuis<ValeursFiche>> | null;
+      for (const recherche of ['1', '12', '124', 'client 1249', '']) {
+        precedent = filtrerDepuis(reparations, precedent, triee, recherche, 'TOUS');
+        expect(precedent.resultat, `${colonne} ${recherche}`).toEqual(filtrerFiches(reparations, trierFiches(reparations, source, colonne, sens), recherche, 'TOUS'));
+      }
+    }
+  });
+});
+
 describe('sort', () => {
   it('keeps one sorted list per list object and sort, equal to a fresh sort', () => {
     const triee = trierMemorise(reparations, LISTE, 'date_depot', 'desc');

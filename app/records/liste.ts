@@ -163,7 +163,7 @@ export interface Filtrage<T> {
   source: readonly T[];
   requete: string;
   filtreStatut: string;
-  /** Positions of `source` whose text holds the query; null without a query. */
+  /** Positions whose text holds the query, in the searched list (`source`, or the list it was sorted from); null without a query. */
   masque: Uint8Array | null;
   resultat: T[];
 }
@@ -195,20 +195,25 @@ export function filtrerDepuis<T extends ValeursFiche>(
   const requete = normaliserTexte(recherche);
   const statut = champStatut(module);
   const parStatut = statut !== undefined && filtreStatut !== FILTRE_TOUS;
+  // A sorted list kept by trierMemorise is searched through the index of the
+  // list it was sorted from: one index per kept copy, whatever the sort.
+  const origine = origines.get(source);
+  const indexee = (origine?.source ?? source) as readonly T[];
   let masque: Uint8Array | null = null;
   if (requete !== '') {
     const reutilisable =
       precedent !== null && precedent.source === source && precedent.masque !== null && requete.startsWith(precedent.requete);
-    masque = indexRecherche(source).chercher(requete, reutilisable ? precedent.masque! : undefined);
+    masque = indexRecherche(indexee).chercher(requete, reutilisable ? precedent.masque! : undefined);
   }
   let resultat: T[];
   if (!masque && !parStatut) resultat = sansFiltre(source);
   else {
     resultat = [];
-    for (let i = 0; i < source.length; i++) {
-      if (masque && !masque[i]) continue;
-      if (parStatut && String(source[i][statut.cle] ?? '') !== filtreStatut) continue;
-      resultat.push(source[i]);
+    const positions = origine?.positions;
+    for (let k = 0; k < source.length; k++) {
+      if (masque && !masque[positions ? positions[k] : k]) continue;
+      if (parStatut && String(source[k][statut.cle] ?? '') !== filtreStatut) continue;
+      resultat.push(source[k]);
     }
   }
   return { source, requete, filtreStatut, masque, resultat };
@@ -240,6 +245,11 @@ export function trierFiches<T extends ValeursFiche>(
   sens: SensTri,
 ): T[] {
   if (!colonne) return fiches.slice();
+  return ordreTri(module, fiches, colonne, sens).map((i) => fiches[i]);
+}
+
+/** Positions of the records in sorted order (stable). */
+function ordreTri(module: DescripteurModule, fiches: readonly ValeursFiche[], colonne: string, sens: SensTri): number[] {
   const champ = module.champs.find((c) => c.cle === colonne);
   const facteur = sens === 'asc' ? 1 : -1;
   // Keys are read once per record and turned into numbers (texts and dates
@@ -255,8 +265,11 @@ export function trierFiches<T extends ValeursFiche>(
   const comparer = (a: number, b: number) => (cles[a] - cles[b]) * facteur;
   const ordre = cles.map((_, i) => i);
   ordre.sort((a, b) => comparer(a, b) || a - b);
-  return ordre.map((i) => fiches[i]);
+  return ordre;
 }
+
+/** Where a sorted list kept by trierMemorise comes from: its source and each record's position there. */
+const origines = new WeakMap<readonly object[], { source: readonly object[]; positions: Int32Array }>();
 
 const tris = new WeakMap<readonly object[], Map<string, readonly object[]>>();
 
@@ -279,8 +292,10 @@ export function trierMemorise<T extends ValeursFiche>(
   const cle = `${module.id}|${colonne}|${sens}`;
   let triees = parTri.get(cle) as readonly T[] | undefined;
   if (!triees) {
-    triees = trierFiches(module, fiches, colonne, sens);
+    const ordre = ordreTri(module, fiches, colonne, sens);
+    triees = ordre.map((i) => fiches[i]);
     parTri.set(cle, triees);
+    origines.set(triees, { source: fiches, positions: Int32Array.from(ordre) });
   }
   return triees;
 }

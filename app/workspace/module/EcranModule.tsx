@@ -102,15 +102,16 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const rechercheDifferee = useDeferredValue(recherche);
   const filtreDiffere = useDeferredValue(filtreStatut);
   const triees = useMemo(() => trierMemorise(config, fiches, tri.colonne, tri.sens), [config, fiches, tri]);
-  // The search texts are built while nobody types, once the whole list is in.
+  // The search texts are built while nobody types, once the whole list is in;
+  // a sorted list is searched through the index of the list it came from.
   useEffect(() => {
     if (!complete) return;
     let annule = false;
-    prechaufferRecherche(triees, () => annule);
+    prechaufferRecherche(fiches, () => annule);
     return () => {
       annule = true;
     };
-  }, [triees, complete]);
+  }, [fiches, complete]);
   const dernierFiltrage = useRef<Filtrage<FicheModule> | null>(null);
   const filtrees = useMemo(() => {
     dernierFiltrage.current = filtrerDepuis(config, dernierFiltrage.current, triees, rechercheDifferee, filtreDiffere);
