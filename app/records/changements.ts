@@ -1,9 +1,27 @@
 // Change events of the store: after each committed write the writer names the
 // tables it touched, and open screens follow instead of reloading on guesses.
 // Each commit gives one event, delivered synchronously once the write is
-// durable; events are not coalesced.
+// durable; events are not coalesced. Where the writer knows exactly which
+// module records it wrote or removed it says so, so that a screen keeping a
+// copy of a table can patch it instead of reading the table again.
+import type { FicheModule } from './catalogue-types';
 
-export type Ecouteur = (tables: ReadonlySet<string>) => void;
+/**
+ * What one commit did to one module table: the stored versions it wrote and
+ * the ids it removed (ids that were not stored may appear). A changed table
+ * without details changed in a way not spelled out (a restore, a purge):
+ * whoever keeps a copy of it reads it again.
+ */
+export interface DetailTable {
+  ecrites: readonly FicheModule[];
+  supprimees: readonly string[];
+}
+
+export type DetailsChangement = ReadonlyMap<string, DetailTable>;
+
+export type Ecouteur = (tables: ReadonlySet<string>, details: DetailsChangement) => void;
+
+const SANS_DETAILS: DetailsChangement = new Map();
 
 const ecouteurs = new Set<Ecouteur>();
 
@@ -11,7 +29,7 @@ const ecouteurs = new Set<Ecouteur>();
 export function surChangement(ecouteur: Ecouteur): () => void {
   // A wrapper per call, so that one function subscribed twice is called twice
   // and each unsubscribe removes only its own subscription.
-  const abonnement: Ecouteur = (tables) => ecouteur(tables);
+  const abonnement: Ecouteur = (tables, details) => ecouteur(tables, details);
   ecouteurs.add(abonnement);
   return () => {
     ecouteurs.delete(abonnement);
@@ -19,12 +37,12 @@ export function surChangement(ecouteur: Ecouteur): () => void {
 }
 
 /** Called by the store once a write has committed; never from inside a transaction. */
-export function signalerChangement(tables: Iterable<string>): void {
+export function signalerChangement(tables: Iterable<string>, details: DetailsChangement = SANS_DETAILS): void {
   const ensemble: ReadonlySet<string> = new Set(tables);
   if (ensemble.size === 0) return;
   for (const ecouteur of [...ecouteurs]) {
     try {
-      ecouteur(ensemble);
+      ecouteur(ensemble, details);
     } catch (e) {
       // A failing screen must not fail the write that has already committed,
       // nor keep the other screens from hearing about it.

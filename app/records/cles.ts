@@ -16,6 +16,8 @@ export const CLE_META_TOMBSTONES = 'tombstones_sync';
 export const CLE_META_INVITATIONS = 'invitations_equipe';
 /** Collaborators' changes pulled from the LAN server and not yet applied. */
 export const CLE_META_LAN_TIRAGE = 'lan_mutations_tirees';
+/** Record counts per module table, kept with the records (never exported). */
+export const CLE_META_COMPTES = 'comptes_fiches';
 
 // Local storage.
 export const CLE_LOCALE_DEVICE_ID = 'talven-device-id';

@@ -26,3 +26,4 @@ export * from './chiffrement';
 export { chiffrerFichierSauvegarde, dechiffrerFichierSauvegarde } from './chiffrementFil';
 export * from './stockage/sauvegarde';
 export { octetsEnBase64 } from './base64';
+export { abonnerCopie, appliquerDetail, lireCopie, PREMIER_LOT, type EtatCopie } from './copieTable';

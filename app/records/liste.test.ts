@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { MODULES, moduleParId } from './catalogue';
 import type { ValeursFiche } from './catalogue-types';
-import { couleurBadge, fichesPourIndicateurs, filtrerDepuis, filtrerFiches, libelleFiche, trierFiches } from './liste';
+import { couleurBadge, fichesPourIndicateurs, filtrerDepuis, filtrerFiches, libelleFiche, trierFiches, trierMemorise } from './liste';
 
 const reparations = moduleParId('module1');
 
@@ -47,7 +47,50 @@ describe('narrowing search reuses the previous matches', () => {
   });
 });
 
+describe('search index over a list of several blocks', () => {
+  const NOMS = ['Écran Loubaki', 'Samba', 'Stock faible — Commander', 'İstanbul', 'Ngoma'];
+  const GRANDE = Array.from({ length: 3000 }, (_, i) =>
+    fiche(`id-${i}`, { nom_client: `${NOMS[i % NOMS.length]} ${i}`, montant_total: 1000 + i, statut: i % 7 ? 'En attente pièce' : 'Diagnostic en cours' }),
+  );
+  it.each([
+    { nom: 'narrowing down to one record', etapes: ['2', '29', '299', '2999', 'loubaki 2999'] },
+    { nom: 'accents, long dashes and a dotted capital', etapes: ['ecran', 'écran lou', '— com', 'istanbul', 'i̇stanbul 4'] },
+    { nom: 'a match at the first and the last record', etapes: ['id-0 ', 'id-2999'] },
+    { nom: 'a text spanning two records never matches', etapes: ['2999 id-', 'pièce id'] },
+  ])('$nom: the same records as a plain scan', ({ etapes }) => {
+    let precedent = null as ReturnType<typeof filtrerDepuis<ValeursFiche>> | null;
+    for (const filtre of ['TOUS', 'Diagnostic en cours']) {
+      for (const recherche of etapes) {
+        precedent = filtrerDepuis(reparations, precedent, GRANDE, recherche, filtre);
+        expect(precedent.resultat, `${recherche} / ${filtre}`).toEqual(filtrerFiches(reparations, GRANDE, recherche, filtre));
+      }
+    }
+  });
+});
+
+describe('search over a kept sorted list', () => {
+  it('searches through the index of the list it was sorted from and keeps the sort order', () => {
+    const source = Array.from({ length: 2500 }, (_, i) => fiche(`s-${i}`, { nom_client: `Client ${(i * 7919) % 2500}`, date_depot: `${String(1 + (i % 28)).padStart(2, '0')}/0${1 + (i % 9)}/2025` }));
+    for (const [colonne, sens] of [['date_depot', 'desc'], ['nom_client', 'asc']] as const) {
+      const triee = trierMemorise(reparations, source, colonne, sens);
+      let precedent = null as ReturnType<typeof filtrerDepuis<ValeursFiche>> | null;
+      for (const recherche of ['1', '12', '124', 'client 1249', '']) {
+        precedent = filtrerDepuis(reparations, precedent, triee, recherche, 'TOUS');
+        expect(precedent.resultat, `${colonne} ${recherche}`).toEqual(filtrerFiches(reparations, trierFiches(reparations, source, colonne, sens), recherche, 'TOUS'));
+      }
+    }
+  });
+});
+
 describe('sort', () => {
+  it('keeps one sorted list per list object and sort, equal to a fresh sort', () => {
+    const triee = trierMemorise(reparations, LISTE, 'date_depot', 'desc');
+    expect(trierMemorise(reparations, LISTE, 'date_depot', 'desc')).toBe(triee);
+    expect(triee).toEqual(trierFiches(reparations, LISTE, 'date_depot', 'desc'));
+    expect(trierMemorise(reparations, LISTE, 'date_depot', 'asc')).toEqual(trierFiches(reparations, LISTE, 'date_depot', 'asc'));
+    expect(trierMemorise(reparations, [...LISTE], 'date_depot', 'desc')).not.toBe(triee);
+  });
+
   it.each([
     { colonne: 'date_depot', sens: 'asc' as const, ids: ['d4', 'c3', 'a1', 'b2'] },
     { colonne: 'date_depot', sens: 'desc' as const, ids: ['b2', 'a1', 'c3', 'd4'] },

@@ -16,21 +16,127 @@ export function normaliserTexte(texte: string): string {
   return decompose.toLowerCase().trim();
 }
 
+function texteBrut(fiche: ValeursFiche): string {
+  const morceaux: string[] = [];
+  for (const valeur of Object.values(fiche)) {
+    if (valeur !== null && valeur !== undefined) morceaux.push(String(valeur));
+  }
+  return normaliserTexte(morceaux.join(' '));
+}
+
 // Built once per loaded record object: typing a letter must not re-read
-// every property of 50 000 records.
+// every property of the records.
 const texteRecherche = new WeakMap<object, string>();
 
 export function texteRechercheFiche(fiche: ValeursFiche): string {
   let texte = texteRecherche.get(fiche);
   if (texte === undefined) {
-    const morceaux: string[] = [];
-    for (const valeur of Object.values(fiche)) {
-      if (valeur !== null && valeur !== undefined) morceaux.push(String(valeur));
-    }
-    texte = normaliserTexte(morceaux.join(' '));
+    texte = texteBrut(fiche);
     texteRecherche.set(fiche, texte);
   }
   return texte;
+}
+
+/** Records per block of the search index. */
+const BLOC = 1024;
+/** Between two records' texts; no typed query holds it. */
+const SEPARATEUR = '\u0001';
+
+interface BlocRecherche {
+  texte: string;
+  /** Start of each record's text in `texte`, then one past the block's end. */
+  debuts: Int32Array;
+}
+
+/**
+ * Search texts of a whole list, kept compact: one string per block of records
+ * instead of one per record, scanned with the engine's own substring search.
+ * Blocks are built on demand or ahead of need in slices.
+ */
+export class IndexRecherche {
+  private readonly blocs: BlocRecherche[] = [];
+
+  constructor(private readonly fiches: readonly ValeursFiche[]) {}
+
+  get complet(): boolean {
+    return this.blocs.length * BLOC >= this.fiches.length;
+  }
+
+  /** Builds the next block; false when there was none left. */
+  construireBloc(): boolean {
+    const debut = this.blocs.length * BLOC;
+    if (debut >= this.fiches.length) return false;
+    const fin = Math.min(this.fiches.length, debut + BLOC);
+    const textes: string[] = [];
+    const debuts = new Int32Array(fin - debut + 1);
+    let position = 0;
+    for (let i = debut; i < fin; i++) {
+      const t = texteBrut(this.fiches[i]);
+      debuts[i - debut] = position;
+      textes.push(t);
+      position += t.length + 1;
+    }
+    debuts[fin - debut] = position;
+    this.blocs.push({ texte: textes.join(SEPARATEUR), debuts });
+    return true;
+  }
+
+  /**
+   * Positions of the records whose text holds the (normalised) query, as a
+   * mask over the list. With `parmi`, only those positions are looked at.
+   */
+  chercher(requete: string, parmi?: Uint8Array): Uint8Array {
+    while (this.construireBloc());
+    const masque = new Uint8Array(this.fiches.length);
+    if (requete.includes(SEPARATEUR)) return masque;
+    let candidats = 0;
+    if (parmi) for (let i = 0; i < parmi.length; i++) candidats += parmi[i];
+    // Few candidates: look at each; many: one scan of each block.
+    if (parmi && candidats * 16 < this.fiches.length) {
+      for (let i = 0; i < parmi.length; i++) {
+        if (!parmi[i]) continue;
+        const { texte, debuts } = this.blocs[(i / BLOC) | 0];
+        const j = i % BLOC;
+        if (texte.slice(debuts[j], debuts[j + 1] - 1).includes(requete)) masque[i] = 1;
+      }
+      return masque;
+    }
+    this.blocs.forEach(({ texte, debuts }, b) => {
+      const origine = b * BLOC;
+      let r = 0;
+      let p = texte.indexOf(requete);
+      while (p !== -1) {
+        while (debuts[r + 1] <= p) r++;
+        if (!parmi || parmi[origine + r]) masque[origine + r] = 1;
+        p = texte.indexOf(requete, debuts[r + 1]);
+      }
+    });
+    return masque;
+  }
+}
+
+const index = new WeakMap<readonly object[], IndexRecherche>();
+
+/** The search index of a list, one per list object. */
+export function indexRecherche(fiches: readonly ValeursFiche[]): IndexRecherche {
+  let i = index.get(fiches);
+  if (!i) {
+    i = new IndexRecherche(fiches);
+    index.set(fiches, i);
+  }
+  return i;
+}
+
+/** Builds a list's search index in slices between other work, until done or `annule`. */
+export function prechaufferRecherche(fiches: readonly ValeursFiche[], annule: () => boolean): void {
+  const i = indexRecherche(fiches);
+  const tranche = () => {
+    if (annule()) return;
+    const limite = performance.now() + 8;
+    while (performance.now() < limite && i.construireBloc());
+    if (!i.complet) setTimeout(tranche, 0);
+  };
+  setTimeout(tranche, 0);
 }
 
 export function champStatut(module: DescripteurModule): DescripteurChamp | undefined {
@@ -57,13 +163,27 @@ export interface Filtrage<T> {
   source: readonly T[];
   requete: string;
   filtreStatut: string;
+  /** Positions whose text holds the query, in the searched list (`source`, or the list it was sorted from); null without a query. */
+  masque: Uint8Array | null;
   resultat: T[];
 }
 
+const listesEntieres = new WeakMap<readonly object[], object[]>();
+
+/** The unfiltered list, one per source list object, so that what is derived from it can be kept too. */
+function sansFiltre<T extends ValeursFiche>(source: readonly T[]): T[] {
+  let liste = listesEntieres.get(source) as T[] | undefined;
+  if (!liste) {
+    liste = source.slice();
+    listesEntieres.set(source, liste);
+  }
+  return liste;
+}
+
 /**
- * Same result as filtrerFiches; when the text only grew since the last call
- * over the same list and filter, only the previous matches are scanned
- * (typing "num-4", "num-49"... narrows a shrinking list).
+ * Same result as filtrerFiches, through the list's search index; when the
+ * text only grew since the last call over the same list, only the previous
+ * matches are looked at (typing "num-4", "num-49"... narrows a shrinking list).
  */
 export function filtrerDepuis<T extends ValeursFiche>(
   module: DescripteurModule,
@@ -73,14 +193,30 @@ export function filtrerDepuis<T extends ValeursFiche>(
   filtreStatut: string,
 ): Filtrage<T> {
   const requete = normaliserTexte(recherche);
-  const reutilisable =
-    precedent !== null &&
-    precedent.source === source &&
-    precedent.filtreStatut === filtreStatut &&
-    precedent.requete !== '' &&
-    requete.startsWith(precedent.requete);
-  const base = reutilisable ? precedent.resultat : source;
-  return { source, requete, filtreStatut, resultat: filtrerFiches(module, base, requete, reutilisable ? FILTRE_TOUS : filtreStatut) };
+  const statut = champStatut(module);
+  const parStatut = statut !== undefined && filtreStatut !== FILTRE_TOUS;
+  // A sorted list kept by trierMemorise is searched through the index of the
+  // list it was sorted from: one index per kept copy, whatever the sort.
+  const origine = origines.get(source);
+  const indexee = (origine?.source ?? source) as readonly T[];
+  let masque: Uint8Array | null = null;
+  if (requete !== '') {
+    const reutilisable =
+      precedent !== null && precedent.source === source && precedent.masque !== null && requete.startsWith(precedent.requete);
+    masque = indexRecherche(indexee).chercher(requete, reutilisable ? precedent.masque! : undefined);
+  }
+  let resultat: T[];
+  if (!masque && !parStatut) resultat = sansFiltre(source);
+  else {
+    resultat = [];
+    const positions = origine?.positions;
+    for (let k = 0; k < source.length; k++) {
+      if (masque && !masque[positions ? positions[k] : k]) continue;
+      if (parStatut && String(source[k][statut.cle] ?? '') !== filtreStatut) continue;
+      resultat.push(source[k]);
+    }
+  }
+  return { source, requete, filtreStatut, masque, resultat };
 }
 
 const collation = new Intl.Collator('fr');
@@ -109,6 +245,11 @@ export function trierFiches<T extends ValeursFiche>(
   sens: SensTri,
 ): T[] {
   if (!colonne) return fiches.slice();
+  return ordreTri(module, fiches, colonne, sens).map((i) => fiches[i]);
+}
+
+/** Positions of the records in sorted order (stable). */
+function ordreTri(module: DescripteurModule, fiches: readonly ValeursFiche[], colonne: string, sens: SensTri): number[] {
   const champ = module.champs.find((c) => c.cle === colonne);
   const facteur = sens === 'asc' ? 1 : -1;
   // Keys are read once per record and turned into numbers (texts and dates
@@ -124,13 +265,66 @@ export function trierFiches<T extends ValeursFiche>(
   const comparer = (a: number, b: number) => (cles[a] - cles[b]) * facteur;
   const ordre = cles.map((_, i) => i);
   ordre.sort((a, b) => comparer(a, b) || a - b);
-  return ordre.map((i) => fiches[i]);
+  return ordre;
+}
+
+/** Where a sorted list kept by trierMemorise comes from: its source and each record's position there. */
+const origines = new WeakMap<readonly object[], { source: readonly object[]; positions: Int32Array }>();
+
+const tris = new WeakMap<readonly object[], Map<string, readonly object[]>>();
+
+/**
+ * trierFiches, kept per list object and sort: a kept copy shown again, or a
+ * sort flipped back, is not sorted again. The result must not be changed.
+ */
+export function trierMemorise<T extends ValeursFiche>(
+  module: DescripteurModule,
+  fiches: readonly T[],
+  colonne: string | null,
+  sens: SensTri,
+): readonly T[] {
+  if (!colonne) return fiches;
+  let parTri = tris.get(fiches);
+  if (!parTri) {
+    parTri = new Map();
+    tris.set(fiches, parTri);
+  }
+  const cle = `${module.id}|${colonne}|${sens}`;
+  let triees = parTri.get(cle) as readonly T[] | undefined;
+  if (!triees) {
+    const ordre = ordreTri(module, fiches, colonne, sens);
+    triees = ordre.map((i) => fiches[i]);
+    parTri.set(cle, triees);
+    origines.set(triees, { source: fiches, positions: Int32Array.from(ordre) });
+  }
+  return triees;
 }
 
 /** Records the indicators see: the real ones, or the samples when nothing else is listed. */
 export function fichesPourIndicateurs<T extends ValeursFiche>(filtrees: readonly T[]): readonly T[] {
   const reelles = filtrees.filter((f) => f.est_exemple !== true);
   return reelles.length > 0 || filtrees.length === 0 ? reelles : filtrees;
+}
+
+const indicateursCalcules = new WeakMap<readonly object[], Map<string, readonly number[]>>();
+
+/**
+ * The values of a module's indicators over a list, kept per list object: a
+ * kept copy shown again unfiltered computes nothing.
+ */
+export function valeursIndicateurs(module: DescripteurModule, filtrees: readonly ValeursFiche[]): readonly number[] {
+  let parModule = indicateursCalcules.get(filtrees);
+  if (!parModule) {
+    parModule = new Map();
+    indicateursCalcules.set(filtrees, parModule);
+  }
+  let valeurs = parModule.get(module.id);
+  if (!valeurs) {
+    const fiches = fichesPourIndicateurs(filtrees);
+    valeurs = module.indicateurs.map((ind) => ind.formule(fiches));
+    parModule.set(module.id, valeurs);
+  }
+  return valeurs;
 }
 
 export type CouleurBadge = 'vert' | 'orange' | 'rouge' | 'gris' | 'bleu';

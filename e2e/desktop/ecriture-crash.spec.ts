@@ -66,6 +66,8 @@ async function lancerSuppressionGroupee(): Promise<boolean> {
 interface Etat {
   ids: string[];
   journal: { action: string; cible: string; details: string }[];
+  /** The record counts kept beside the records for the dashboard. */
+  comptes?: Record<string, { fiches: number; formation: number }>;
 }
 
 /** Straight from IndexedDB, without the application's code in between. */
@@ -76,11 +78,16 @@ function lireStockage(): Promise<Etat> {
      ouverture.onerror = () => fini({ ids: [], journal: [] });
      ouverture.onsuccess = () => {
        const db = ouverture.result;
-       const tx = db.transaction(['reparations_atelier', 'journal'], 'readonly');
+       const tx = db.transaction(['reparations_atelier', 'journal', 'meta'], 'readonly');
        const fiches = tx.objectStore('reparations_atelier').getAllKeys();
        const journal = tx.objectStore('journal').getAll();
+       const comptes = tx.objectStore('meta').get('comptes_fiches');
        tx.oncomplete = () => {
-         fini({ ids: fiches.result, journal: journal.result.map((e) => ({ action: e.action, cible: e.cible, details: e.details })) });
+         fini({
+           ids: fiches.result,
+           journal: journal.result.map((e) => ({ action: e.action, cible: e.cible, details: e.details })),
+           comptes: comptes.result?.valeur,
+         });
          db.close();
        };
      };`,
@@ -97,6 +104,8 @@ function verifierCoherence(etat: Etat): void {
   // No record without its entry; no entry whose record vanished outside a journalled delete.
   expect(etat.ids.filter((id) => !creations.has(id))).toEqual([]);
   expect(etat.ids.length).toBe(creations.size - supprimees);
+  // The counts are written in the same transactions: a kill never leaves them apart from the records.
+  expect(etat.comptes?.reparations_atelier).toEqual({ fiches: etat.ids.length, formation: 0 });
 }
 
 test('set-up in the window', async () => {

@@ -1,8 +1,8 @@
 // Plain reads and writes of the key tables, for the subsystems that must not touch Dexie.
 import { MODULES } from '../catalogue';
-import type { FicheModule } from '../catalogue-types';
 import { TABLE_COMPTES, TABLE_FORMATION, TABLE_META, TABLE_PARAMETRES } from '../cles';
 import { signalerApresValidation, table } from './base';
+import { lireComptesTables } from './comptage';
 
 interface Cle {
   cle: string;
@@ -44,11 +44,11 @@ export async function ecrireMeta(cle: string, valeur: unknown): Promise<void> {
 }
 
 async function compterFiches(formation: boolean): Promise<Record<string, number>> {
+  const parTable = await lireComptesTables();
   const comptes: Record<string, number> = {};
   for (const module of MODULES) {
-    comptes[module.id] = await table<FicheModule>(module.table)
-      .filter((f) => (f.est_formation === true) === formation)
-      .count();
+    const c = parTable[module.table];
+    comptes[module.id] = formation ? c.formation : c.fiches;
   }
   return comptes;
 }

@@ -1,7 +1,8 @@
 // The local database: its tables and index lists. Dexie is used only in this folder.
 import Dexie, { type Table } from 'dexie';
-import { signalerChangement } from '../changements';
+import { signalerChangement, type DetailsChangement } from '../changements';
 import { MODULES, indexTableModule, moduleParTable } from '../catalogue';
+import type { FicheModule } from '../catalogue-types';
 import {
   NOM_BASE,
   TABLE_COMPTES,
@@ -63,7 +64,16 @@ export function tableModule(nom: string): string {
  * caller's transaction nothing is durable yet: the caller signals after its
  * own commit.
  */
-export function signalerApresValidation(tables: Iterable<string>): void {
+export function signalerApresValidation(tables: Iterable<string>, details?: DetailsChangement): void {
   if (Dexie.currentTransaction) return;
-  signalerChangement(tables);
+  signalerChangement(tables, details);
+}
+
+/** Details of a commit that wrote and removed records of one table. */
+export function detailTable(
+  nomTable: string,
+  ecrites: readonly FicheModule[],
+  supprimees: readonly string[] = [],
+): DetailsChangement {
+  return new Map([[nomTable, { ecrites, supprimees }]]);
 }

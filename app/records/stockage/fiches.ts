@@ -5,7 +5,8 @@ import { TABLE_JOURNAL, TABLE_META } from '../cles';
 import { maintenantIso, nouvelUuid } from '../ids';
 import { ajouterJournal } from './journal';
 import { fusionnerListes, lireListeStockee, ecrireListe, retirerTombstone, type Tombstone } from './tombstones';
-import { base, signalerApresValidation, table, tableModule } from './base';
+import { base, detailTable, signalerApresValidation, table, tableModule } from './base';
+import { EcartComptes } from './comptage';
 
 const texteNonVide = (v: unknown): string | null =>
   v === undefined || v === null || String(v) === '' ? null : String(v);
@@ -37,6 +38,7 @@ export async function enregistrerFiche(
       est_formation: modeFormation,
     };
     await fiches.put(nouvelle);
+    await new EcartComptes().remplacer(nomTable, existante, nouvelle).appliquer();
     touchees.push(nomTable);
     if (!modeFormation) {
       if (await retirerTombstone(nomTable, id)) touchees.push(TABLE_META);
@@ -45,7 +47,7 @@ export async function enregistrerFiche(
     }
     return nouvelle;
   });
-  signalerApresValidation(touchees);
+  signalerApresValidation(touchees, detailTable(nomTable, [stockee]));
   return stockee;
 }
 
@@ -53,8 +55,15 @@ export async function enregistrerFiche(
 export async function supprimerFiches(nomTable: string, ids: readonly string[], utilisateur: string): Promise<number> {
   if (ids.length === 0) return 0;
   const maintenant = maintenantIso();
+  const cles = ids.map(String);
   await base().transaction('rw', [tableModule(nomTable), TABLE_JOURNAL, TABLE_META], async () => {
-    await table(nomTable).bulkDelete(ids.map(String));
+    const fiches = table<FicheModule>(nomTable);
+    const ecart = new EcartComptes();
+    // An id listed twice is removed once.
+    const uniques = [...new Set(cles)];
+    for (const f of await fiches.bulkGet(uniques)) ecart.remplacer(nomTable, f, undefined);
+    await fiches.bulkDelete(uniques);
+    await ecart.appliquer();
     const nouvelles: Tombstone[] = ids.map((id) => ({
       table: nomTable,
       id: String(id),
@@ -64,13 +73,24 @@ export async function supprimerFiches(nomTable: string, ids: readonly string[], 
     await ecrireListe(fusionnerListes((await lireListeStockee()) ?? [], nouvelles));
     await ajouterJournal(utilisateur, 'SUPPRESSION_GROUPEE', nomTable, `nb=${ids.length}`);
   });
-  signalerApresValidation([nomTable, TABLE_META, TABLE_JOURNAL]);
+  signalerApresValidation([nomTable, TABLE_META, TABLE_JOURNAL], detailTable(nomTable, [], cles));
   return ids.length;
 }
 
 /** Every record of the table, in primary-key order. */
 export function listerFiches(nomTable: string): Promise<FicheModule[]> {
   return table<FicheModule>(nomTable).toArray();
+}
+
+/** The n records created last, newest first: a first screenful before the whole table is read. */
+export function lireFichesRecentes(nomTable: string, n: number): Promise<FicheModule[]> {
+  return table<FicheModule>(nomTable).orderBy('cree_le').reverse().limit(n).toArray();
+}
+
+/** At most n records following the key `apres` (from the first when absent), in primary-key order. */
+export function lireLotFiches(nomTable: string, apres: unknown, n: number): Promise<FicheModule[]> {
+  const fiches = table<FicheModule, unknown>(nomTable);
+  return (apres === undefined ? fiches.toCollection() : fiches.where(':id').above(apres)).limit(n).toArray();
 }
 
 /**
@@ -85,9 +105,12 @@ export async function remplacerFicheJournalisee(
   action: string,
   details: string,
 ): Promise<void> {
-  await base().transaction('rw', [tableModule(nomTable), TABLE_JOURNAL], async () => {
-    await table<FicheModule>(nomTable).put(fiche);
+  await base().transaction('rw', [tableModule(nomTable), TABLE_JOURNAL, TABLE_META], async () => {
+    const fiches = table<FicheModule>(nomTable);
+    const avant = await fiches.get(String(fiche.id));
+    await fiches.put(fiche);
+    await new EcartComptes().remplacer(nomTable, avant, fiche).appliquer();
     await ajouterJournal(utilisateur, action, `${nomTable}:${fiche.id}`, details);
   });
-  signalerApresValidation([nomTable, TABLE_JOURNAL]);
+  signalerApresValidation([nomTable, TABLE_JOURNAL], detailTable(nomTable, [fiche]));
 }

@@ -4,10 +4,11 @@
 // (a package merge).
 import { MODULES } from '../catalogue';
 import type { FicheModule } from '../catalogue-types';
-import { CLE_PARAMETRE_STRUCTURE, TABLE_JOURNAL, TABLE_PARAMETRES } from '../cles';
+import { CLE_PARAMETRE_STRUCTURE, TABLE_JOURNAL, TABLE_META, TABLE_PARAMETRES } from '../cles';
 import { ajouterJournal } from './journal';
 import { appliquerTombstones, lireTombstones, type Tombstone } from './tombstones';
-import { base, signalerApresValidation, table } from './base';
+import { base, detailTable, signalerApresValidation, table } from './base';
+import { EcartComptes, compterListe } from './comptage';
 
 const tablesModules = () => MODULES.map((m) => m.table);
 
@@ -40,7 +41,8 @@ export interface ResultatRestauration {
 export async function restaurerDonnees(payload: unknown, utilisateur: string): Promise<ResultatRestauration> {
   if (!estObjet(payload)) throw new Error("Ce n'est pas une sauvegarde.");
   const touchees = new Set<string>([TABLE_JOURNAL]);
-  const resultat = await base().transaction('rw', [...tablesModules(), TABLE_PARAMETRES, TABLE_JOURNAL], async () => {
+  const resultat = await base().transaction('rw', [...tablesModules(), TABLE_PARAMETRES, TABLE_JOURNAL, TABLE_META], async () => {
+    const ecart = new EcartComptes();
     let tablesRestaurees = 0;
     let lignesRestaurees = 0;
     for (const nom of tablesModules()) {
@@ -52,10 +54,12 @@ export async function restaurerDonnees(payload: unknown, utilisateur: string): P
       for (let debut = 0; debut < fiches.length; debut += TRANCHE_RESTAURATION) {
         await cible.bulkAdd(fiches.slice(debut, debut + TRANCHE_RESTAURATION));
       }
+      ecart.poser(nom, compterListe(fiches));
       tablesRestaurees++;
       lignesRestaurees += fiches.length;
       touchees.add(nom);
     }
+    await ecart.appliquer();
     const structure = estObjet(payload.structure) ? payload.structure : undefined;
     if (structure) {
       await table(TABLE_PARAMETRES).put({ cle: CLE_PARAMETRE_STRUCTURE, valeur: structure });
@@ -133,25 +137,29 @@ export async function fusionnerPaquet(paquet: unknown, utilisateur: string): Pro
   const conflits: ConflitPaquet[] = [];
   for (const { nom, fiches } of entrantes) {
     const cible = table<FicheModule, string>(nom);
-    const ecrites = await base().transaction('rw', cible, async () => {
+    const ecrites = await base().transaction('rw', [cible, table(TABLE_META)], async () => {
       const locales = await cible.bulkGet((fiches as FicheModule[]).map((f) => f.id));
       const aEcrire: FicheModule[] = [];
+      const ecart = new EcartComptes();
       (fiches as FicheModule[]).forEach((distant, i) => {
         const local = locales[i];
         if (!local) {
           ajoutes++;
           aEcrire.push(distant);
+          ecart.remplacer(nom, undefined, distant);
         } else if (versionDe(distant) > versionDe(local)) {
           misAJour++;
           aEcrire.push(distant);
+          ecart.remplacer(nom, local, distant);
         } else if (versionDe(distant) === versionDe(local) && contenuDiffere(local, distant)) {
           conflits.push({ table: nom, id: String(distant.id), local, distant, source: 'paquet' });
         }
       });
       await cible.bulkPut(aEcrire);
-      return aEcrire.length;
+      await ecart.appliquer();
+      return aEcrire;
     });
-    if (ecrites > 0) signalerApresValidation([nom]);
+    if (ecrites.length > 0) signalerApresValidation([nom], detailTable(nom, ecrites));
   }
   return { ajoutes, misAJour, supprimes, conflits };
 }

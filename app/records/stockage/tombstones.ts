@@ -2,7 +2,10 @@
 import { moduleParTable } from '../catalogue';
 import { CLE_META_TOMBSTONES, TABLE_META } from '../cles';
 import { ajouterJournal } from './journal';
+import type { DetailTable } from '../changements';
+import type { FicheModule } from '../catalogue-types';
 import { base, signalerApresValidation, table } from './base';
+import { EcartComptes } from './comptage';
 
 export interface Tombstone {
   table: string;
@@ -77,23 +80,31 @@ export async function appliquerTombstones(liste: readonly Tombstone[], utilisate
   if (liste.length === 0) return 0;
   let supprimees = 0;
   const videes = new Set<string>();
+  const retirees = new Map<string, string[]>();
   try {
     for (const t of liste) {
       const id = t.id === undefined || t.id === null ? '' : String(t.id);
       if (!moduleParTable(String(t.table)) || id === '') continue;
-      const cible = table(String(t.table));
-      const supprimee = await base().transaction('rw', cible, async () => {
-        if ((await cible.get(id)) === undefined) return false;
+      const cible = table<FicheModule>(String(t.table));
+      const supprimee = await base().transaction('rw', [cible, table(TABLE_META)], async () => {
+        const locale = await cible.get(id);
+        if (locale === undefined) return false;
         await cible.delete(id);
+        await new EcartComptes().remplacer(cible.name, locale, undefined).appliquer();
         return true;
       });
       if (supprimee) {
         supprimees++;
         videes.add(cible.name);
+        const ids = retirees.get(cible.name) ?? [];
+        ids.push(id);
+        retirees.set(cible.name, ids);
       }
     }
   } finally {
-    signalerApresValidation(videes);
+    const details = new Map<string, DetailTable>();
+    for (const [nom, ids] of retirees) details.set(nom, { ecrites: [], supprimees: ids });
+    signalerApresValidation(videes, details);
   }
   await fusionnerTombstones(liste);
   if (supprimees > 0) await ajouterJournal(utilisateur, 'SYNC_TOMBSTONES', 'sync_locale', `nb=${supprimees}`);

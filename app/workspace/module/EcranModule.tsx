@@ -1,7 +1,7 @@
 // The working screen of one module: list, record form and record detail.
 import { startTransition, type ComponentType, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import type { DescripteurModule, EcrivainFiches, FicheModule, Filtrage, ProfilOrganisation, SensTri, ValeursFiche } from '../../records';
-import { FILTRE_TOUS, ecrivainLocal, fichesPourIndicateurs, filtrerDepuis, libelleFiche, trierFiches } from '../../records';
+import { FILTRE_TOUS, ecrivainLocal, filtrerDepuis, libelleFiche, prechaufferRecherche, trierMemorise } from '../../records';
 import type { Droits } from '../../access';
 import type { ProprietesVisionneuseA4 } from '../../documents';
 import { ecrivainCollaborateur, type OnMutationExterne } from '../../lan';
@@ -62,7 +62,7 @@ const surImageSuivante = (f: () => void) =>
 function EcranModuleInterne(props: ProprietesEcranModule) {
   const { config, role, devise, modeFormation } = props;
   const collaborateur = typeof props.onMutationExterne === 'function' && props.tablesExternes !== undefined;
-  const { fiches, references, chargement, apresEcriture } = useFichesModule(config, modeFormation, props.tablesExternes, collaborateur);
+  const { fiches, references, chargement, complete, apresEcriture } = useFichesModule(config, modeFormation, props.tablesExternes, collaborateur);
   const telephone = useDispositionTelephone();
 
   const [depart] = useState(() => lireContexte(config.id));
@@ -101,7 +101,17 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   // Typing stays responsive: the list follows the text a moment later.
   const rechercheDifferee = useDeferredValue(recherche);
   const filtreDiffere = useDeferredValue(filtreStatut);
-  const triees = useMemo(() => trierFiches(config, fiches, tri.colonne, tri.sens), [config, fiches, tri]);
+  const triees = useMemo(() => trierMemorise(config, fiches, tri.colonne, tri.sens), [config, fiches, tri]);
+  // The search texts are built while nobody types, once the whole list is in;
+  // a sorted list is searched through the index of the list it came from.
+  useEffect(() => {
+    if (!complete) return;
+    let annule = false;
+    prechaufferRecherche(fiches, () => annule);
+    return () => {
+      annule = true;
+    };
+  }, [fiches, complete]);
   const dernierFiltrage = useRef<Filtrage<FicheModule> | null>(null);
   const filtrees = useMemo(() => {
     dernierFiltrage.current = filtrerDepuis(config, dernierFiltrage.current, triees, rechercheDifferee, filtreDiffere);
@@ -111,7 +121,6 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const documents = useActionsDocuments({
     config, structure: props.structure, tableau: alignement.prefs, orientations: outils.orientations, listeChangee: outils.listeChangee, setMessage,
   });
-  const pourIndicateurs = useMemo(() => fichesPourIndicateurs(filtrees), [filtrees]);
   const ensembleSelection = useMemo(() => new Set(selection), [selection]);
   const texteCompte = useMemo(() => ligneCompte(filtrees, role.peutEcrire), [filtrees, role.peutEcrire]);
 
@@ -325,7 +334,6 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           chargement={chargement}
           total={fiches.length}
           filtrees={filtrees}
-          pourIndicateurs={pourIndicateurs}
           recherche={recherche}
           filtreStatut={filtreStatut}
           tri={tri}

@@ -1,13 +1,13 @@
-import { useMemo } from 'react';
 import type { DescripteurModule, ValeursFiche } from '../../records';
-import { formaterMontant } from '../../records';
+import { formaterMontant, valeursIndicateurs } from '../../records';
 
-export function Indicateurs({ module, fiches, devise }: {
+/** Cards over the filtered list (its real records, or its samples when it holds nothing else). */
+export function Indicateurs({ module, filtrees, devise }: {
   module: DescripteurModule;
-  fiches: readonly ValeursFiche[];
+  filtrees: readonly ValeursFiche[];
   devise: string;
 }) {
-  const valeurs = useMemo(() => module.indicateurs.map((ind) => ind.formule(fiches)), [module, fiches]);
+  const valeurs = valeursIndicateurs(module, filtrees);
   return (
     <div className="talven-indicateurs">
       {module.indicateurs.map((ind, i) => {

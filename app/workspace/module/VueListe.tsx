@@ -16,7 +16,6 @@ export interface ProprietesVueListe {
   chargement: boolean;
   total: number;
   filtrees: readonly FicheModule[];
-  pourIndicateurs: readonly FicheModule[];
   recherche: string;
   filtreStatut: string;
   tri: { colonne: string | null; sens: SensTri };
@@ -105,7 +104,7 @@ export function VueListe(p: ProprietesVueListe) {
 
   return (
     <>
-      <Indicateurs module={module} fiches={p.pourIndicateurs} devise={p.devise} />
+      <Indicateurs module={module} filtrees={p.filtrees} devise={p.devise} />
       <div className="talven-barre-liste">
         <input
           type="search"

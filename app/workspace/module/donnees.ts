@@ -1,10 +1,9 @@
-// Loading a module's records: the local store, or the collaborator's
-// snapshot outside training mode. Local records follow the store's change
-// events; snapshot tables change by prop.
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { useChangements } from '../../ui';
-import type { DescripteurModule, FicheModule } from '../../records';
-import { listerFiches, texteRechercheFiche } from '../../records';
+// Loading a module's records: the kept copy of the local table, or the
+// collaborator's snapshot outside training mode. Local copies follow the
+// store's change events; snapshot tables change by prop.
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import type { DescripteurModule, EtatCopie, FicheModule } from '../../records';
+import { abonnerCopie, lireCopie } from '../../records';
 
 export type TablesExternes = Record<string, readonly FicheModule[] | undefined>;
 
@@ -14,39 +13,32 @@ function parModificationDecroissante(a: FicheModule, b: FicheModule): number {
   return x < y ? 1 : x > y ? -1 : 0;
 }
 
-export function fichesDuMode(fiches: readonly FicheModule[], modeFormation: boolean): FicheModule[] {
-  return fiches.filter((f) => (f.est_formation === true) === modeFormation).sort(parModificationDecroissante);
-}
-
 export function fichesExternes(tables: TablesExternes | undefined, table: string): FicheModule[] {
   return (tables?.[table] ?? []).filter((f) => f.est_formation !== true).slice().sort(parModificationDecroissante);
 }
 
-export async function chargerTable(
-  table: string,
-  modeFormation: boolean,
-  tablesExternes: TablesExternes | undefined,
-  collaborateur: boolean,
-): Promise<FicheModule[]> {
-  if (collaborateur && !modeFormation) return fichesExternes(tablesExternes, table);
-  try {
-    return fichesDuMode(await listerFiches(table), modeFormation);
-  } catch {
-    return [];
-  }
+/** Records of a local table in the screen's mode, from its kept copy. */
+function useCopie(table: string | null, modeFormation: boolean): EtatCopie {
+  // A copy kept from an earlier visit is on screen from the first render.
+  const [etat, setEtat] = useState<EtatCopie>(() => (table === null ? undefined : lireCopie(table, modeFormation)) ?? { fiches: [], complete: false });
+  useEffect(() => (table === null ? undefined : abonnerCopie(table, modeFormation, setEtat)), [table, modeFormation]);
+  return etat;
 }
 
-// Builds the search texts in slices after a load so that the first keystroke
-// does not pay for 50 000 records at once.
-function prechaufferRecherche(fiches: readonly FicheModule[], annule: () => boolean): void {
-  let i = 0;
-  const tranche = () => {
-    if (annule()) return;
-    const fin = Math.min(fiches.length, i + 1000);
-    for (; i < fin; i++) texteRechercheFiche(fiches[i]);
-    if (i < fiches.length) setTimeout(tranche, 0);
-  };
-  setTimeout(tranche, 0);
+function useReferencesLocales(tables: readonly string[], modeFormation: boolean, actif: boolean): Record<string, FicheModule[]> {
+  const [references, setReferences] = useState<Record<string, FicheModule[]>>({});
+  const cle = tables.join('|');
+  useEffect(() => {
+    if (!actif || cle === '') {
+      setReferences({});
+      return;
+    }
+    const arrets = cle.split('|').map((t) =>
+      abonnerCopie(t, modeFormation, (etat) => setReferences((r) => ({ ...r, [t]: etat.fiches as FicheModule[] }))),
+    );
+    return () => arrets.forEach((a) => a());
+  }, [cle, modeFormation, actif]);
+  return references;
 }
 
 export function useFichesModule(
@@ -55,42 +47,29 @@ export function useFichesModule(
   tablesExternes: TablesExternes | undefined,
   collaborateur: boolean,
 ) {
-  const [fiches, setFiches] = useState<FicheModule[]>([]);
-  const [references, setReferences] = useState<Record<string, FicheModule[]>>({});
-  const [chargement, setChargement] = useState(true);
-  const generation = useRef(0);
-  const tablesReference = [...new Set(module.champs.map((c) => c.reference).filter((t): t is string => !!t))];
-  const cleReferences = tablesReference.join('|');
-
   const externe = collaborateur && !modeFormation;
+  const tablesReference = [...new Set(module.champs.map((c) => c.reference).filter((t): t is string => !!t))];
 
-  // A refresh after a change keeps the list on screen while it reads.
-  const charger = useCallback(async (silencieux: boolean) => {
-    const n = ++generation.current;
-    if (!silencieux) setChargement(true);
-    const [liste, ...refs] = await Promise.all([
-      chargerTable(module.table, modeFormation, tablesExternes, collaborateur),
-      ...cleReferences.split('|').filter(Boolean).map((t) => chargerTable(t, modeFormation, tablesExternes, collaborateur)),
-    ]);
-    if (n !== generation.current) return;
-    setFiches(liste);
+  // Local records: the kept copy, which follows the store by itself.
+  const copie = useCopie(externe ? null : module.table, modeFormation);
+  const referencesLocales = useReferencesLocales(tablesReference, modeFormation, !externe);
+
+  // Snapshot tables: taken from the prop as it comes.
+  const fichesSnapshot = useMemo(() => (externe ? fichesExternes(tablesExternes, module.table) : []), [externe, tablesExternes, module.table]);
+  const cleReferences = tablesReference.join('|');
+  const referencesSnapshot = useMemo(() => {
     const parTable: Record<string, FicheModule[]> = {};
-    cleReferences.split('|').filter(Boolean).forEach((t, i) => (parTable[t] = refs[i]));
-    setReferences(parTable);
-    setChargement(false);
-    prechaufferRecherche(liste, () => n !== generation.current);
-  }, [module.table, modeFormation, tablesExternes, collaborateur, cleReferences]);
+    if (externe) for (const t of cleReferences.split('|').filter(Boolean)) parTable[t] = fichesExternes(tablesExternes, t);
+    return parTable;
+  }, [externe, tablesExternes, cleReferences]);
 
-  useEffect(() => {
-    void charger(false);
-  }, [charger]);
+  const fiches = (externe ? fichesSnapshot : copie.fiches) as FicheModule[];
+  const chargement = !externe && !copie.complete && copie.fiches.length === 0;
 
-  useChangements(externe ? [] : [module.table, ...tablesReference], () => void charger(true));
+  const complete = externe || copie.complete;
 
-  /** After the screen's own write: a local write has already been signalled and reloaded. */
-  const apresEcriture = useCallback(async () => {
-    if (externe) await charger(false);
-  }, [externe, charger]);
+  /** After the screen's own write: local writes reach the copy through the change events. */
+  const apresEcriture = useCallback(async () => undefined, []);
 
-  return { fiches, references, chargement, apresEcriture };
+  return { fiches, references: externe ? referencesSnapshot : referencesLocales, chargement, complete, apresEcriture };
 }

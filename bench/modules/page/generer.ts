@@ -1,6 +1,6 @@
 // Deterministic records for the benches: realistic values, spread dates.
-import type { DescripteurModule, FicheModule } from '../../../app/records';
-import { appliquerCalculs } from '../../../app/records';
+import type { DescripteurModule, FicheModule } from '../../../app/records/catalogue-types';
+import { appliquerCalculs } from '../../../app/records/catalogue';
 
 const NOMS = ['Loubaki', 'Samba', 'Mavoungou', 'Ngoma', 'Moukoko', 'Bouanga', 'Massamba', 'Kimbembe', 'Élodie Tchicaya', 'Écran Service'];
 const MODELES = ['Samsung Galaxy A55', 'iPhone 13 128 Go', 'Tecno Spark 20', 'Infinix Hot 40', 'Redmi Note 13', 'iPad 9'];

@@ -1,0 +1,166 @@
+import 'fake-indexeddb/auto';
+import { describe, expect, it } from 'vitest';
+import type { FicheModule } from './catalogue-types';
+import { abonnerCopie, appliquerDetail, PREMIER_LOT, type EtatCopie } from './copieTable';
+import { base } from './stockage/base';
+import { enregistrerFiche, supprimerFiches } from './stockage/fiches';
+import { fusionnerPaquet, restaurerDonnees } from './stockage/sauvegarde';
+import { appliquerTombstones } from './stockage/tombstones';
+import { baseIsoleeParTest } from './stockage/test-outils';
+
+const REP = 'reparations_atelier';
+
+baseIsoleeParTest();
+
+const fiche = (id: string, modifie: string, extra: Record<string, unknown> = {}): FicheModule => ({
+  id,
+  op_uuid: `op-${id}`,
+  version_enregistrement: 1,
+  cree_le: modifie,
+  modifie_le: modifie,
+  est_exemple: false,
+  est_formation: false,
+  ...extra,
+});
+const jour = (n: number) => new Date(Date.UTC(2026, 0, 1) + n * 60_000).toISOString();
+
+/** Follows a copy; `attendre` resolves with the first state that passes the test. */
+function suivre(table: string, formation = false) {
+  const etats: EtatCopie[] = [];
+  let attente: { test: (e: EtatCopie) => boolean; ok: (e: EtatCopie) => void } | null = null;
+  const arret = abonnerCopie(table, formation, (e) => {
+    etats.push(e);
+    if (attente?.test(e)) {
+      attente.ok(e);
+      attente = null;
+    }
+  });
+  return {
+    etats,
+    arret,
+    get dernier() {
+      return etats[etats.length - 1];
+    },
+    attendre: (test: (e: EtatCopie) => boolean) =>
+      new Promise<EtatCopie>((ok) => {
+        const e = etats[etats.length - 1];
+        if (e && test(e)) ok(e);
+        else attente = { test, ok };
+      }),
+  };
+}
+const ids = (e: EtatCopie) => e.fiches.map((f) => f.id);
+
+async function semer(n: number): Promise<void> {
+  await base().table(REP).bulkPut(Array.from({ length: n }, (_, i) => fiche(`f${String(i).padStart(4, '0')}`, jour(i))));
+}
+
+describe('kept copy of a module table', () => {
+  it('shows the newest records first, then the whole table newest change first', async () => {
+    await semer(PREMIER_LOT * 2 + 5);
+    const copie = suivre(REP);
+    const complete = await copie.attendre((e) => e.complete);
+    const premier = copie.etats.find((e) => e.fiches.length > 0)!;
+    expect(premier.complete).toBe(false);
+    expect(ids(premier)).toEqual(ids(complete).slice(0, PREMIER_LOT));
+    expect(complete.fiches).toHaveLength(PREMIER_LOT * 2 + 5);
+    expect(complete.fiches[0].id).toBe(`f${String(PREMIER_LOT * 2 + 4).padStart(4, '0')}`);
+    copie.arret();
+  });
+
+  it('takes in what another writer saves or deletes without reading the table again', async () => {
+    await semer(10);
+    const copie = suivre(REP);
+    const avant = await copie.attendre((e) => e.complete);
+
+    const ecrite = await enregistrerFiche(REP, { id: 'autre', nom_client: 'Écrit ailleurs' }, 'collab_wifi');
+    expect(copie.dernier.fiches[0]).toEqual(ecrite);
+    // The untouched records are the very objects held before: nothing was read again.
+    expect(copie.dernier.fiches[1]).toBe(avant.fiches[0]);
+
+    await enregistrerFiche(REP, { id: 'f0003', nom_client: 'Modifiée' }, 'u');
+    expect(ids(copie.dernier).slice(0, 2)).toEqual(['f0003', 'autre']);
+    expect(copie.dernier.fiches.filter((f) => f.id === 'f0003')).toHaveLength(1);
+
+    await supprimerFiches(REP, ['autre', 'f0005'], 'u');
+    await appliquerTombstones([{ table: REP, id: 'f0001', deleted_at: 'd', deleted_by: 'x' }], 'u');
+    expect(ids(copie.dernier)).not.toContain('autre');
+    expect(ids(copie.dernier)).not.toContain('f0005');
+    expect(ids(copie.dernier)).not.toContain('f0001');
+    expect(copie.dernier.fiches).toHaveLength(8);
+    expect(copie.dernier.fiches[1]).toBe(avant.fiches[0]);
+    copie.arret();
+  });
+
+  it('keeps each mode apart: a record saved in the other mode leaves the copy', async () => {
+    const reelle = suivre(REP, false);
+    const formation = suivre(REP, true);
+    await reelle.attendre((e) => e.complete);
+    await formation.attendre((e) => e.complete);
+    await enregistrerFiche(REP, { id: 'a' }, 'u');
+    expect(ids(reelle.dernier)).toEqual(['a']);
+    await enregistrerFiche(REP, { id: 'a' }, 'u', true);
+    expect(ids(reelle.dernier)).toEqual([]);
+    expect(ids(formation.dernier)).toEqual(['a']);
+    reelle.arret();
+    formation.arret();
+  });
+
+  it('is kept across visits and follows the store while no screen shows it', async () => {
+    await semer(3);
+    const premiere = suivre(REP);
+    await premiere.attendre((e) => e.complete);
+    premiere.arret();
+
+    await enregistrerFiche(REP, { id: 'pendant' }, 'u');
+    await supprimerFiches(REP, ['f0000'], 'u');
+
+    const seconde = suivre(REP);
+    // At once, complete, before any read.
+    expect(seconde.etats[0].complete).toBe(true);
+    expect(ids(seconde.etats[0])).toEqual(['pendant', 'f0002', 'f0001']);
+    seconde.arret();
+  });
+
+  it('reads the table again after a write that does not say what it changed (a restore)', async () => {
+    await semer(3);
+    const copie = suivre(REP);
+    await copie.attendre((e) => e.complete && e.fiches.length === 3);
+    await restaurerDonnees({ [REP]: [fiche('r1', jour(1)), fiche('r2', jour(2))] }, 'u');
+    const relue = await copie.attendre((e) => e.complete && e.fiches.length === 2);
+    expect(ids(relue)).toEqual(['r2', 'r1']);
+    copie.arret();
+  });
+
+  it('does not lose a write made while it is being read', async () => {
+    await semer(PREMIER_LOT * 3);
+    const copie = suivre(REP);
+    await copie.attendre((e) => e.fiches.length > 0);
+    await enregistrerFiche(REP, { id: 'pendant-la-lecture' }, 'u');
+    const complete = await copie.attendre((e) => e.complete && e.fiches.some((f) => f.id === 'pendant-la-lecture'));
+    expect(complete.fiches).toHaveLength(PREMIER_LOT * 3 + 1);
+    copie.arret();
+  });
+
+  it('places a merged record by its own change time, not first', async () => {
+    await semer(5);
+    const copie = suivre(REP);
+    await copie.attendre((e) => e.complete);
+    await fusionnerPaquet({ tables: { [REP]: [fiche('ancienne', jour(1) + 'x')] } }, 'u');
+    expect(ids(copie.dernier)).toEqual(['f0004', 'f0003', 'f0002', 'ancienne', 'f0001', 'f0000']);
+    copie.arret();
+  });
+});
+
+describe('appliquerDetail', () => {
+  it('removes, replaces and inserts in newest-change order, leaving the given list as it was', () => {
+    const liste = [fiche('c', jour(3)), fiche('b', jour(2)), fiche('a', jour(1))];
+    const resultat = appliquerDetail(
+      liste,
+      { ecrites: [fiche('a', jour(4)), fiche('n', jour(2)), fiche('f', jour(9), { est_formation: true })], supprimees: ['c', 'absente'] },
+      false,
+    );
+    expect(ids({ fiches: resultat, complete: true })).toEqual(['a', 'b', 'n']);
+    expect(ids({ fiches: liste, complete: true })).toEqual(['c', 'b', 'a']);
+  });
+});

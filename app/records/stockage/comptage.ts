@@ -1,0 +1,128 @@
+// Record counts per module table, kept in `meta` and changed inside the very
+// transactions that write the records: the dashboard reads one row instead of
+// every record, and a crash can never leave a count apart from its records.
+// A missing or unreadable row is rebuilt once from the tables; bulk writes that
+// cannot tell what they replaced set the table's count outright.
+import { MODULES } from '../catalogue';
+import type { FicheModule } from '../catalogue-types';
+import { CLE_META_COMPTES, TABLE_META } from '../cles';
+import { base, table } from './base';
+
+/** `fiches`: records not written in training mode; `formation`: the others. */
+export interface CompteTable {
+  fiches: number;
+  formation: number;
+}
+
+export type ComptesTables = Record<string, CompteTable>;
+
+interface EnregistrementMeta {
+  cle: string;
+  valeur: unknown;
+}
+
+const tablesModules = () => MODULES.map((m) => m.table);
+
+const entierPositif = (v: unknown): v is number => typeof v === 'number' && Number.isInteger(v) && v >= 0;
+
+function comptesValides(valeur: unknown): valeur is ComptesTables {
+  if (!valeur || typeof valeur !== 'object') return false;
+  return tablesModules().every((t) => {
+    const c = (valeur as Record<string, unknown>)[t] as Partial<CompteTable> | undefined;
+    return !!c && entierPositif(c.fiches) && entierPositif(c.formation);
+  });
+}
+
+/** Counts of a list of records, as the store would hold them. */
+export function compterListe(fiches: readonly unknown[]): CompteTable {
+  let formation = 0;
+  for (const f of fiches) if ((f as FicheModule | undefined)?.est_formation === true) formation++;
+  return { fiches: fiches.length - formation, formation };
+}
+
+async function lireLigne(): Promise<ComptesTables | null> {
+  const valeur = (await table<EnregistrementMeta>(TABLE_META).get(CLE_META_COMPTES))?.valeur;
+  return comptesValides(valeur) ? valeur : null;
+}
+
+async function ecrireLigne(comptes: ComptesTables): Promise<void> {
+  await table<EnregistrementMeta>(TABLE_META).put({ cle: CLE_META_COMPTES, valeur: comptes });
+}
+
+/**
+ * What a write changes in the counts. Fill it while writing, then `appliquer`
+ * it inside the same transaction (which must cover `meta`).
+ */
+export class EcartComptes {
+  private readonly ecarts = new Map<string, CompteTable>();
+  private readonly poses = new Map<string, CompteTable>();
+
+  private compter(nomTable: string, fiche: FicheModule | undefined, sens: 1 | -1): void {
+    if (!fiche) return;
+    const e = this.ecarts.get(nomTable) ?? { fiches: 0, formation: 0 };
+    if (fiche.est_formation === true) e.formation += sens;
+    else e.fiches += sens;
+    this.ecarts.set(nomTable, e);
+  }
+
+  /** A stored record replaced by another (either may be absent). */
+  remplacer(nomTable: string, avant: FicheModule | undefined, apres: FicheModule | undefined): this {
+    this.compter(nomTable, avant, -1);
+    this.compter(nomTable, apres, 1);
+    return this;
+  }
+
+  /** The table now holds exactly these counts (a table replaced whole). */
+  poser(nomTable: string, compte: CompteTable): this {
+    this.ecarts.delete(nomTable);
+    this.poses.set(nomTable, compte);
+    return this;
+  }
+
+  /**
+   * Applies the changes to the stored row. Without a row nothing is written:
+   * the next read rebuilds it from the tables, this write included. A count
+   * that would fall below zero means the row was already wrong: it is dropped
+   * for the same rebuild.
+   */
+  async appliquer(): Promise<void> {
+    if (this.ecarts.size === 0 && this.poses.size === 0) return;
+    const comptes = await lireLigne();
+    if (!comptes) return;
+    for (const [t, c] of this.poses) comptes[t] = { ...c };
+    for (const [t, e] of this.ecarts) {
+      const c = comptes[t];
+      if (!c) continue;
+      c.fiches += e.fiches;
+      c.formation += e.formation;
+      if (c.fiches < 0 || c.formation < 0) {
+        await table(TABLE_META).delete(CLE_META_COMPTES);
+        return;
+      }
+    }
+    await ecrireLigne(comptes);
+  }
+}
+
+/** Reads every module table once, in one transaction with the row it writes. */
+async function reconstruire(): Promise<ComptesTables> {
+  return base().transaction('rw', [...tablesModules(), TABLE_META], async () => {
+    const deja = await lireLigne();
+    if (deja) return deja;
+    const comptes: ComptesTables = {};
+    for (const nom of tablesModules()) {
+      const total = await table(nom).count();
+      const formation = await table<FicheModule>(nom)
+        .filter((f) => f.est_formation === true)
+        .count();
+      comptes[nom] = { fiches: total - formation, formation };
+    }
+    await ecrireLigne(comptes);
+    return comptes;
+  });
+}
+
+/** Counts of every module table, by table name. */
+export async function lireComptesTables(): Promise<ComptesTables> {
+  return (await lireLigne()) ?? (await reconstruire());
+}

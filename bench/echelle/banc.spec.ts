@@ -1,0 +1,266 @@
+// Shop-scale benchmark: 50,000 repairs and 100,000 journal entries, in the
+// real window (WebKitGTK through WebKitWebDriver) and in Debian's Chromium.
+// Unlock → dashboard with its counts, module open → first rows and whole list,
+// keystroke → narrowed list, journal check and its ratio to a raw primary-key
+// read of the same entries, and in the window the memory (PSS) of the host,
+// web and network processes once the module is open.
+// Run by hand: make build && npx playwright test -c bench/echelle/playwright.config.ts
+// (TALVEN_EXECUTABLE and BANC_DIST measure another build, BANC_PROJET=chromium|fenetre one side only).
+import { createHash, randomUUID } from 'node:crypto';
+import { readdirSync, readFileSync } from 'node:fs';
+import { loadavg } from 'node:os';
+
+import { expect, test, type Page } from '@playwright/test';
+
+import { moduleParId } from '../../app/records/catalogue';
+import { AtelierBureau, presentTestId as present } from '../../e2e/desktop/atelier';
+import { genererFiches } from '../modules/page/generer';
+import {
+  ALLER,
+  DERNIERE_ENTREE,
+  ECOUTER_FRAPPES,
+  ECRIRE,
+  FRAPPE_FINIE,
+  LECTURE_BRUTE_JOURNAL,
+  MESURER_DEVERROUILLAGE,
+  MESURER_OUVERTURE,
+  MESURER_VERIFICATION,
+} from './scripts';
+
+const N = Number(process.env.BANC_FICHES ?? 50_000);
+const J = Number(process.env.BANC_JOURNAL ?? 100_000);
+const TOURS = Number(process.env.BANC_TOURS ?? 3);
+const PIN = '123456';
+const MODULE = moduleParId('module1');
+const RECHERCHE = 'num-49999';
+const LOT = 5000;
+
+/** What both sides offer the measures. */
+interface Cible {
+  nom: string;
+  executer<T>(script: string, args?: unknown[]): Promise<T>;
+  executerAsync<T>(script: string, args?: unknown[]): Promise<T>;
+  taper(testId: string, touche: string): Promise<void>;
+  /** A fresh page on the same data, at the lock screen. */
+  redemarrer(): Promise<void>;
+}
+
+const mediane = (v: number[]) => {
+  const s = [...v].sort((a, b) => a - b);
+  return s.length ? s[Math.floor((s.length - 1) / 2)] : NaN;
+};
+const ms = (v: number) => `${v.toFixed(0)} ms`;
+const lignes: string[] = [];
+const noter = (ligne: string) => {
+  lignes.push(ligne);
+  console.log(ligne);
+};
+const bilan = (cible: Cible, quoi: string, valeur: string, but?: string, atteint?: boolean) =>
+  noter(`${cible.nom} — ${quoi}: ${valeur}${but ? ` (goal ${but}: ${atteint ? 'met' : 'NOT met'})` : ''}`);
+
+async function mesure<T>(cible: Cible, script: string, args: unknown[] = []): Promise<T> {
+  await cible.executer(script, args);
+  for (;;) {
+    const m = await cible.executer<(T & { erreur?: string }) | null>('return window.__mesureBanc;').catch(() => null);
+    if (m) {
+      if (m.erreur) {
+        const ecran = await cible
+          .executer<string>(`return [...document.querySelectorAll('[data-testid]')].map((e) => e.dataset.testid).join(' ') + ' | ' + (document.querySelector('main')?.innerText ?? '').slice(0, 300);`)
+          .catch(() => '?');
+        throw new Error(`${cible.nom}: ${m.erreur} ${JSON.stringify(m)} — on screen: ${ecran}`);
+      }
+      return m;
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+/** The repairs and a valid chain of journal entries after the ones set-up wrote, by lots. */
+async function semer(cible: Cible): Promise<void> {
+  const fiches = genererFiches(MODULE, N);
+  for (let i = 0; i < fiches.length; i += LOT) {
+    expect(await cible.executerAsync<string>(ECRIRE, [MODULE.table, fiches.slice(i, i + LOT)])).toBe('ok');
+  }
+  const derniere = await cible.executerAsync<{ horodatage: string; hash_courant: string } | null>(DERNIERE_ENTREE);
+  let precedent = derniere?.hash_courant ?? '0'.repeat(64);
+  let temps = derniere ? Date.parse(derniere.horodatage) : Date.now();
+  let lot: Record<string, string>[] = [];
+  for (let i = 0; i < J; i++) {
+    const e: Record<string, string> = {
+      id: randomUUID(),
+      horodatage: new Date(++temps).toISOString(),
+      utilisateur: 'banc',
+      action: 'CREATION',
+      cible: `${MODULE.table}:banc-${i}`,
+      details: 'version=1',
+      hash_precedent: precedent,
+    };
+    e.hash_courant = createHash('sha256')
+      .update([e.hash_precedent, e.horodatage, e.utilisateur, e.action, e.cible, e.details].join('|'), 'utf8')
+      .digest('hex');
+    precedent = e.hash_courant;
+    lot.push(e);
+    if (lot.length === 2 * LOT || i === J - 1) {
+      expect(await cible.executerAsync<string>(ECRIRE, ['journal', lot])).toBe('ok');
+      lot = [];
+    }
+  }
+}
+
+async function deverrouiller(cible: Cible): Promise<{ accueilMs: number; comptesMs: number; texte: string }> {
+  await cible.redemarrer();
+  return mesure(cible, MESURER_DEVERROUILLAGE, [PIN]);
+}
+
+/** Everything after seeding; `memoire` reads the processes once the module is open. */
+async function mesurer(cible: Cible, memoire?: () => string): Promise<void> {
+  // The first start on data written from outside (a store from before the counts were kept).
+  const premier = await deverrouiller(cible);
+  bilan(cible, 'first unlock on the seeded store → dashboard with counts', `${ms(premier.comptesMs)} (shows ${premier.texte})`);
+  expect(Number(premier.texte)).toBeGreaterThanOrEqual(N);
+
+  const deverrouillages: { accueilMs: number; comptesMs: number }[] = [];
+  for (let i = 0; i < TOURS; i++) deverrouillages.push(await deverrouiller(cible));
+  const unlock = mediane(deverrouillages.map((d) => d.comptesMs));
+  const comptes = mediane(deverrouillages.map((d) => d.comptesMs - d.accueilMs));
+  bilan(cible, 'unlock → dashboard with counts (median)', ms(unlock), '≤ 500 ms', unlock <= 500);
+  bilan(cible, 'dashboard on screen → its counts shown (median)', ms(comptes), '≤ 50 ms', comptes <= 50);
+
+  // Module: the first open after unlock, then returns to it from the dashboard.
+  const ouvertures: { premieresMs: number; completMs: number }[] = [];
+  for (let i = 0; i <= TOURS; i++) {
+    ouvertures.push(await mesure(cible, MESURER_OUVERTURE, ['nav-' + MODULE.id, MODULE.id, N]));
+    if (i === 0 && memoire) {
+      await new Promise((r) => setTimeout(r, 3000));
+      const pss = memoire();
+      noter(`${cible.nom} — memory after opening the ${N}-record module: ${pss}`);
+    }
+    if (i < TOURS) await mesure(cible, ALLER, ['nav-accueil', 'accueil']);
+  }
+  const [froide, ...retours] = ouvertures;
+  bilan(cible, 'first module open → first rows painted', ms(froide.premieresMs), '≤ 300 ms', froide.premieresMs <= 300);
+  bilan(cible, 'first module open → whole list ready', ms(froide.completMs), '≤ 1000 ms', froide.completMs <= 1000);
+  const retourPremieres = mediane(retours.map((o) => o.premieresMs));
+  const retourComplet = mediane(retours.map((o) => o.completMs));
+  bilan(cible, 'module opened again → first rows painted (median)', ms(retourPremieres), '≤ 300 ms', retourPremieres <= 300);
+  bilan(cible, 'module opened again → whole list ready (median)', ms(retourComplet), '≤ 1000 ms', retourComplet <= 1000);
+
+  // Keystrokes that narrow the list, each awaited before the next.
+  await cible.executer(ECOUTER_FRAPPES);
+  for (const touche of RECHERCHE) {
+    await cible.taper('recherche-' + MODULE.id, touche);
+    for (let i = 0; i < 200 && !(await cible.executer<boolean>(FRAPPE_FINIE)); i++) await new Promise((r) => setTimeout(r, 20));
+  }
+  const frappes = await cible.executer<{ liste?: number }[]>('return window.__frappes;');
+  if (memoire) noter(`${cible.nom} — memory after the search: ${memoire()}`);
+  const listes = frappes.map((f) => f.liste).filter((x): x is number => x !== undefined);
+  const frappe = mediane(listes);
+  bilan(
+    cible,
+    `keystroke → narrowed list painted (median of ${listes.length}/${RECHERCHE.length}, max ${ms(Math.max(...listes))})`,
+    ms(frappe),
+    '≤ 50 ms',
+    frappe <= 50,
+  );
+
+  // Journal check against a raw read of the same entries.
+  await mesure(cible, ALLER, ['nav-journal', 'btn-verifier-journal']);
+  const verifications: number[] = [];
+  const brutes: number[] = [];
+  for (let i = 0; i < TOURS; i++) {
+    const v = await mesure<{ ms: number; texte: string }>(cible, MESURER_VERIFICATION);
+    expect(v.texte).toContain('intacte');
+    verifications.push(v.ms);
+    brutes.push((await cible.executerAsync<{ ms: number; total: number }>(LECTURE_BRUTE_JOURNAL)).ms);
+  }
+  const verification = mediane(verifications);
+  const brute = mediane(brutes);
+  bilan(cible, `journal check, ${J}+ entries (median)`, ms(verification), '≤ 1000 ms', verification <= 1000);
+  bilan(cible, 'raw primary-key read of the same entries (median)', ms(brute));
+  bilan(cible, 'ratio check / raw read', (verification / brute).toFixed(2), '≤ 1.3', verification / brute <= 1.3);
+}
+
+test.afterAll(() => {
+  noter(`machine load average (1, 5, 15 min): ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
+  console.log('\n' + lignes.join('\n'));
+});
+
+function cibleChromium(page: Page): Cible {
+  return {
+    nom: 'Chromium',
+    executer: <T,>(script: string, args: unknown[] = []) =>
+      page.evaluate(([s, a]) => new Function(s as string).apply(null, a as unknown[]) as T, [script, args] as const),
+    executerAsync: <T,>(script: string, args: unknown[] = []) =>
+      page.evaluate(
+        ([s, a]) => new Promise<T>((fini) => new Function(s as string).apply(null, [...(a as unknown[]), fini])),
+        [script, args] as const,
+      ),
+    taper: (testId, touche) => page.getByTestId(testId).press(touche),
+    redemarrer: async () => {
+      // The tab's session would reopen the workspace without the lock.
+      await page.evaluate(() => sessionStorage.clear());
+      await page.reload();
+      await page.getByTestId('login-pin').waitFor();
+    },
+  };
+}
+
+test('Chromium', async ({ page }) => {
+  test.skip(process.env.BANC_PROJET === 'fenetre');
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto('/');
+  await page.getByTestId('champ-identifiant').fill('proprietaire');
+  await page.getByTestId('champ-pin').fill(PIN);
+  await page.getByTestId('bouton-creer-proprietaire').click();
+  await page.getByTestId('accueil').waitFor();
+  const cible = cibleChromium(page);
+  await semer(cible);
+  await mesurer(cible);
+});
+
+/** PSS of the window's host, web and network processes (ours: they carry its LOCALAPPDATA). */
+function pss(atelier: AtelierBureau): string {
+  const marqueur = `LOCALAPPDATA=${atelier.localAppData}`;
+  const parNom = new Map<string, number>();
+  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const nom = /^Name:\s*(.+)$/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1].trim() ?? '';
+      if (!/^(talven-atelier|WebKitWebProces|WebKitNetworkP)/.test(nom)) continue;
+      if (!readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(marqueur)) continue;
+      const ko = Number(/^Pss:\s*(\d+) kB$/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
+      parNom.set(nom, (parNom.get(nom) ?? 0) + ko);
+    } catch {
+      /* a process that ended or is not ours */
+    }
+  }
+  const total = [...parNom.values()].reduce((a, b) => a + b, 0) / 1024;
+  const detail = [...parNom].map(([n, ko]) => `${n} ${(ko / 1024).toFixed(0)} MB`).join(', ');
+  return `PSS host + web + network ${total.toFixed(0)} MB (${detail}) (goal ≤ 300 MB: ${total <= 300 ? 'met' : 'NOT met'})`;
+}
+
+test('real window (WebKitGTK)', async () => {
+  test.skip(process.env.BANC_PROJET === 'chromium');
+  const atelier = await AtelierBureau.demarrer();
+  try {
+    await atelier.session.definirDelaiScripts(600_000);
+    await atelier.attendre(present('ecran-assistant'));
+    await atelier.saisirTestId('champ-pin', PIN);
+    await atelier.cliquerTestId('bouton-creer-proprietaire');
+    await atelier.attendre(present('accueil'));
+    const cible: Cible = {
+      nom: 'Real window',
+      executer: (script, args = []) => atelier.session.executer(script, args),
+      executerAsync: (script, args = []) => atelier.session.executerAsync(script, args),
+      taper: async (testId, touche) => atelier.session.saisir(await atelier.session.trouver(`[data-testid="${testId}"]`), touche),
+      redemarrer: async () => {
+        await atelier.redemarrer();
+        await atelier.session.definirDelaiScripts(600_000);
+        await atelier.attendreTestId('login-pin');
+      },
+    };
+    await semer(cible);
+    await mesurer(cible, () => pss(atelier));
+  } finally {
+    await atelier.arreter();
+  }
+});
