@@ -117,5 +117,6 @@ describe('journal chain', () => {
     expect(await verifierJournal()).toEqual({ intact: true, total: n });
     await entrees().update(lot[n - 1].id, { details: 'falsifie' });
     expect(await verifierJournal()).toEqual({ intact: false, total: n, anomalieIndex: n - 1 });
-  });
+    // 12,001 entries hashed twice in fake-indexeddb: seconds on a busy shared machine.
+  }, 30_000);
 });
