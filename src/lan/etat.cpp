@@ -215,6 +215,20 @@ SnapshotPrepare preparerSnapshot(json&& snapshot) {
   return prepare;
 }
 
+void reprendreTablesInchangees(Tables& publiees, const Tables& actuelles) {
+  for (auto& [nom, table] : publiees) {
+    auto it = actuelles.find(nom);
+    if (it == actuelles.end() || !table.liste || !it->second.liste) continue;
+    const auto& neuve = *table.liste;
+    const auto& ancienne = *it->second.liste;
+    if (neuve.size() != ancienne.size()) continue;
+    bool egales = true;
+    for (std::size_t i = 0; egales && i < neuve.size(); ++i)
+      egales = neuve[i] == ancienne[i] || neuve[i]->texte == ancienne[i]->texte;
+    if (egales) table.liste = it->second.liste;
+  }
+}
+
 void revoquerSessionsOrphelines(EtatLan& etat);  // sessions.cpp
 
 void appliquerSnapshot(EtatLan& etat, SnapshotPrepare&& snapshot) {
@@ -223,7 +237,8 @@ void appliquerSnapshot(EtatLan& etat, SnapshotPrepare&& snapshot) {
     if (estTexte(racine, "app_nom")) etat.app_nom = texte(racine, "app_nom");
     if (estTexte(racine, "app_version")) etat.app_version = texte(racine, "app_version");
     if (estTexte(racine, "identifiant_paquet")) etat.identifiant_paquet = texte(racine, "identifiant_paquet");
-    if (auto it = racine.find("structure"); it != racine.end() && it->is_object())
+    // An equal value keeps its object: the snapshot answers built from it stay valid.
+    if (auto it = racine.find("structure"); it != racine.end() && it->is_object() && *it != *etat.structure)
       etat.structure = std::make_shared<const json>(std::move(*it));
     if (auto it = racine.find("comptes"); it != racine.end() && it->is_array() && !etat.comptes_maj) {
       std::swap(etat.comptes, *it);
@@ -231,7 +246,7 @@ void appliquerSnapshot(EtatLan& etat, SnapshotPrepare&& snapshot) {
     }
     if (auto it = racine.find("invitations"); it != racine.end() && it->is_array() && !etat.invitations_maj)
       std::swap(etat.invitations, *it);
-    if (auto it = racine.find("tombstones"); it != racine.end() && it->is_array())
+    if (auto it = racine.find("tombstones"); it != racine.end() && it->is_array() && *it != *etat.tombstones)
       etat.tombstones = std::make_shared<const json>(std::move(*it));
   }
   if (snapshot.tables) {
