@@ -16,6 +16,8 @@ import { CollaborateurHttp } from '../../e2e/desktop/collaborateur-http';
 import { activerPartage, creerCollaborateur, creerProprietaire, lireTable } from '../../e2e/desktop/partage';
 
 const COLLABORATEURS = Number(process.env.SOAK_COLLABORATEURS ?? 20);
+// Accounts made in the window (each takes seconds there); every account logs in on several phones.
+const COMPTES = Math.min(COLLABORATEURS, Number(process.env.SOAK_COMPTES ?? 5));
 const SECONDES = Number(process.env.SOAK_SECONDES ?? 300);
 const T = 'reparations_atelier';
 
@@ -35,6 +37,7 @@ interface Journal {
 /** One collaborator's script: creates records, edits its own at their current version, deletes some, replays some. */
 async function collaborer(
   c: CollaborateurHttp,
+  compte: string,
   nom: string,
   fin: number,
   acceptes: Accepte[],
@@ -53,7 +56,7 @@ async function collaborer(
         const op = randomUUID();
         const r = await c.upsert(T, { id, numero_fiche: `REP-${nom}-${n}`, nom_client: `Client ${nom} ${n}` }, undefined, op);
         if (r.statut === 200 && !r.corps.idempotent) {
-          acceptes.push({ collab: nom, op, type: 'upsert', id });
+          acceptes.push({ collab: compte, op, type: 'upsert', id });
           versions.set(id, Number((r.corps.record as Record<string, unknown>).version_enregistrement));
           // The phone did not hear the answer and sends the same operation again.
           if (n % 7 === 0) {
@@ -66,7 +69,7 @@ async function collaborer(
         const op = randomUUID();
         const r = await c.upsert(T, { id, numero_fiche: `REP-${nom}-${n}`, nom_client: `Modifié ${n}` }, versions.get(id), op);
         if (r.statut === 200 && !r.corps.idempotent) {
-          acceptes.push({ collab: nom, op, type: 'upsert', id });
+          acceptes.push({ collab: compte, op, type: 'upsert', id });
           versions.set(id, Number((r.corps.record as Record<string, unknown>).version_enregistrement));
         } else if (r.statut === 409) {
           // Only this phone edits this record: a conflict says the owner's copy moved on its own.
@@ -78,7 +81,7 @@ async function collaborer(
         const op = randomUUID();
         const r = await c.supprimer(T, id, op);
         if (r.statut === 200 && !r.corps.idempotent) {
-          acceptes.push({ collab: nom, op, type: 'delete', id });
+          acceptes.push({ collab: compte, op, type: 'delete', id });
           versions.delete(id);
         } else refus.push(`suppression ${r.statut}: ${JSON.stringify(r.corps)}`);
       }
@@ -97,22 +100,37 @@ test(`${COLLABORATEURS} collaborateurs pendant ${SECONDES} s : chaque changement
   try {
     await creerProprietaire(atelier);
     const comptes: { identifiant: string; code: string; pin: string; motDePasse: string }[] = [];
-    for (let i = 0; i < COLLABORATEURS; i++) {
+    for (let i = 0; i < COMPTES; i++) {
       const c = { nom: `Endurance ${i}`, identifiant: `endu${i}`, motDePasse: `endurance-${i}`, pin: String(100000 + i), role: 'gestionnaire' };
-      comptes.push({ ...c, code: await creerCollaborateur(atelier, c) });
+      let code = await creerCollaborateur(atelier, c);
+      // The block of the previous invitation may still be on screen for a moment.
+      for (let essai = 0; comptes.some((p) => p.code === code) && essai < 100; essai++) {
+        await pause(100);
+        code = (await atelier.texteTestId('code-invitation-genere')).trim();
+      }
+      comptes.push({ ...c, code });
     }
-    const adresse = await activerPartage(atelier);
-    const phones = comptes.map(() => new CollaborateurHttp(adresse));
-    const connexions = await Promise.all(
-      comptes.map((c, i) => phones[i].rejoindreEtConnecter(c.code, c.identifiant, c.pin, c.motDePasse, `Endurance ${i}`)),
-    );
-    for (const l of connexions) expect(l.statut, JSON.stringify(l.corps)).toBe(200);
+    // Loopback only: the badge shows the LAN address, the phones use the same port on 127.0.0.1.
+    const adresse = 'http://127.0.0.1:' + new URL(await activerPartage(atelier)).port;
+    const phones = Array.from({ length: COLLABORATEURS }, () => new CollaborateurHttp(adresse));
+    const compteDe = (i: number) => comptes[i % COMPTES];
+    // The first phone of each account makes its first access; the others log in with the new salt.
+    for (let i = 0; i < COLLABORATEURS; i++) {
+      const c = compteDe(i);
+      const l =
+        i < COMPTES
+          ? await phones[i].rejoindreEtConnecter(c.code, c.identifiant, c.pin, c.motDePasse, `Endurance ${i}`)
+          : await phones[i].connecter(c.identifiant, c.pin, c.motDePasse, `Endurance ${i}`);
+      expect(l.statut, JSON.stringify(l.corps)).toBe(200);
+    }
 
     const acceptes: Accepte[] = [];
     const refus: string[] = [];
     const conflits: string[] = [];
     const fin = Date.now() + SECONDES * 1000;
-    await Promise.all(phones.map((p, i) => collaborer(p, comptes[i].identifiant, fin, acceptes, refus, conflits)));
+    await Promise.all(
+      phones.map((p, i) => collaborer(p, compteDe(i).identifiant, `${compteDe(i).identifiant}-${i}`, fin, acceptes, refus, conflits)),
+    );
 
     // The owner's window pulls every two seconds: wait until the last accepted change is merged.
     const derniers = new Map<string, Accepte>();
@@ -157,6 +175,7 @@ test(`${COLLABORATEURS} collaborateurs pendant ${SECONDES} s : chaque changement
     }
     const resultat = {
       collaborateurs: COLLABORATEURS,
+      comptes: COMPTES,
       secondes: SECONDES,
       changements_acceptes: acceptes.length,
       upserts: acceptes.filter((a) => a.type === 'upsert').length,

@@ -17,48 +17,63 @@ std::string teteSnapshot(const std::string& compte, std::uint64_t revision) {
   return "{\"compte\":" + compte + ",\"ok\":true,\"revision\":" + std::to_string(revision) + ",";
 }
 
-// The shared parts of the answer, in order, each with the object that decides its text.
+// Records per cached piece of a table: a change of one record compresses its piece again,
+// not its whole table.
+constexpr std::size_t kRecordsParMorceau = 1000;
+
+// The shared parts of the answer, in order, each with what decides its text: an object,
+// or a run of records (kept, so their addresses name these contents only).
 struct Partie {
   std::string cle;  // the part's name in the segment cache
   std::shared_ptr<const void> source;
+  std::vector<Enregistrement> records;
   std::function<std::string()> texte;
 };
 
-std::string texteTable(const std::string& nom, const Table& table, bool premiere) {
+std::string texteRecords(const std::vector<Enregistrement>& records, bool virguleAvant) {
+  std::size_t taille = 1;
+  for (const auto& record : records) taille += record->texte.size() + 1;
   std::string sortie;
-  std::size_t taille = nom.size() + 8;
-  if (table.liste)
-    for (const auto& record : *table.liste) taille += record->texte.size() + 1;
   sortie.reserve(taille);
-  if (!premiere) sortie.push_back(',');
-  sortie += dumpCompact(json(nom));
-  sortie.push_back(':');
-  if (!table.liste) return sortie + (table.autre ? dumpCompact(*table.autre) : "null");
-  sortie.push_back('[');
-  bool premier = true;
-  for (const auto& record : *table.liste) {
+  bool premier = !virguleAvant;
+  for (const auto& record : records) {
     if (!premier) sortie.push_back(',');
     premier = false;
     sortie += record->texte;
   }
-  sortie.push_back(']');
   return sortie;
 }
 
 std::vector<Partie> parties(const VueSnapshot& vue) {
   std::vector<Partie> liste;
-  liste.push_back({"structure", vue.structure,
-                   [s = vue.structure] { return "\"structure\":" + dumpCompact(*s) + ",\"tables\":{"; }});
+  liste.push_back({"structure", vue.structure, {}, [s = vue.structure] {
+                     return "\"structure\":" + dumpCompact(*s) + ",\"tables\":{";
+                   }});
   bool premiere = true;
   for (const auto& [nom, table] : vue.tables) {
-    std::shared_ptr<const void> source =
-        table.liste ? std::shared_ptr<const void>(table.liste) : std::shared_ptr<const void>(table.autre);
-    liste.push_back(
-        {(premiere ? "t:" : "t,") + nom, source, [nom, table, premiere] { return texteTable(nom, table, premiere); }});
+    auto cle = (premiere ? "t:" : "t,") + nom;
+    auto debut = (premiere ? "" : ",") + dumpCompact(json(nom)) + ":";
     premiere = false;
+    if (!table.liste) {
+      liste.push_back({cle, table.autre, {}, [debut, autre = table.autre] {
+                         return debut + (autre ? dumpCompact(*autre) : "null");
+                       }});
+      continue;
+    }
+    liste.push_back({cle + "[", nullptr, {}, [debut] { return debut + "["; }});
+    const auto& records = *table.liste;
+    for (std::size_t k = 0; k * kRecordsParMorceau < records.size(); ++k) {
+      auto debutMorceau = records.begin() + static_cast<std::ptrdiff_t>(k * kRecordsParMorceau);
+      auto finMorceau =
+          records.begin() + static_cast<std::ptrdiff_t>(std::min(records.size(), (k + 1) * kRecordsParMorceau));
+      std::vector<Enregistrement> morceau(debutMorceau, finMorceau);
+      liste.push_back(
+          {cle + "#" + std::to_string(k), nullptr, morceau, [morceau, k] { return texteRecords(morceau, k > 0); }});
+    }
+    liste.push_back({cle + "]", nullptr, {}, [] { return std::string("]"); }});
   }
   liste.push_back(
-      {"tombstones", vue.tombstones, [t = vue.tombstones] { return "},\"tombstones\":" + dumpCompact(*t) + "}"; }});
+      {"tombstones", vue.tombstones, {}, [t = vue.tombstones] { return "},\"tombstones\":" + dumpCompact(*t) + "}"; }});
   return liste;
 }
 
@@ -88,7 +103,9 @@ std::string blocsStockes(std::string_view texte) {
 }  // namespace
 
 struct CacheSnapshot::Segment {
-  std::shared_ptr<const void> source;  // kept alive, so its address names this content only
+  // Kept alive, so their addresses name this content only.
+  std::shared_ptr<const void> source;
+  std::vector<Enregistrement> records;
   std::shared_ptr<const std::string> texte;
   std::shared_ptr<const std::string> deflate;  // made on the first gzip reader
   std::uint32_t crc = 0;
@@ -142,11 +159,12 @@ void CacheSnapshot::construireTextes(Version& version) {
   for (auto& partie : parties(version.sources)) {
     auto it = segments_.find(partie.cle);
     std::shared_ptr<Segment> segment;
-    if (it != segments_.end() && it->second->source == partie.source) {
+    if (it != segments_.end() && it->second->source == partie.source && it->second->records == partie.records) {
       segment = it->second;
     } else {
       segment = std::make_shared<Segment>();
       segment->source = partie.source;
+      segment->records = partie.records;
       segment->texte = std::make_shared<const std::string>(partie.texte());
     }
     gardes[partie.cle] = segment;

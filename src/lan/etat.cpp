@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
+#include <unordered_map>
 
 namespace talven::lan {
 
@@ -219,12 +220,26 @@ void reprendreTablesInchangees(Tables& publiees, const Tables& actuelles) {
   for (auto& [nom, table] : publiees) {
     auto it = actuelles.find(nom);
     if (it == actuelles.end() || !table.liste || !it->second.liste) continue;
-    const auto& neuve = *table.liste;
     const auto& ancienne = *it->second.liste;
-    if (neuve.size() != ancienne.size()) continue;
-    bool egales = true;
-    for (std::size_t i = 0; egales && i < neuve.size(); ++i)
-      egales = neuve[i] == ancienne[i] || neuve[i]->texte == ancienne[i]->texte;
+    auto neuve = std::const_pointer_cast<ListeEnregistrements>(table.liste);
+    // Records are matched at the same place first, then by id (a record inserted or removed
+    // shifts the others); an equal record keeps its object.
+    std::unordered_map<std::string_view, const Enregistrement*> parId;
+    bool egales = neuve->size() == ancienne.size();
+    for (std::size_t i = 0; i < neuve->size(); ++i) {
+      auto& record = (*neuve)[i];
+      if (i < ancienne.size() && (record == ancienne[i] || record->texte == ancienne[i]->texte)) {
+        record = ancienne[i];
+        continue;
+      }
+      egales = false;
+      if (!record->aId) continue;
+      if (parId.empty())
+        for (const auto& a : ancienne)
+          if (a->aId) parId.emplace(a->id, &a);
+      if (auto trouve = parId.find(record->id); trouve != parId.end() && (*trouve->second)->texte == record->texte)
+        record = *trouve->second;
+    }
     if (egales) table.liste = it->second.liste;
   }
 }

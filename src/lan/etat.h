@@ -117,9 +117,10 @@ SnapshotPrepare preparerSnapshot(json&& snapshot);
 // parser's message.
 std::variant<SnapshotPrepare, std::string> analyserSnapshot(std::string_view snapshotJson);
 void appliquerSnapshot(EtatLan& etat, SnapshotPrepare&& snapshot);
-// Off the lock, before applying: a published table whose records are those of the working
-// copy takes the working copy's list, so an unchanged table stays the same object and what
-// was built from it (answers, their compressed form, their validators) stays valid.
+// Off the lock, before applying (the published lists are the caller's own): a published
+// table whose records are those of the working copy takes the working copy's list, and an
+// unchanged record its object, so what was built from them (answers, their compressed
+// form, their validators) stays valid.
 void reprendreTablesInchangees(Tables& publiees, const Tables& actuelles);
 
 // Replays one queued mutation on a table map (used when a snapshot replaces the tables).

@@ -117,14 +117,61 @@ TEST(Compression, SnapshotCompresseUneFoisParContenu) {
             R"({"compte":{"id":"c1"},"ok":true,"revision":8,"structure":{"nomOrganisme":"A"},)"
             R"("tables":{"reparations_atelier":[{"id":"r1"}],"stock_pieces":[]},"tombstones":[]})");
 
-  // One table changes: only its part is made again.
+  // One table changes: only its part is made again. Parts: structure, then per table "[",
+  // its records, "]", then tombstones.
   remplacerOuAjouter(vue.tables, "stock_pieces", versEnregistrement(json{{"id", "p1"}}));
   auto c = cache.repondre(vue, gzip);
   EXPECT_NE(c.validateur, b.validateur);
-  EXPECT_EQ(c.suite[0].get(), b.suite[0].get());  // structure
-  EXPECT_EQ(c.suite[1].get(), b.suite[1].get());  // reparations_atelier
-  EXPECT_NE(c.suite[2].get(), b.suite[2].get());  // stock_pieces
+  ASSERT_EQ(c.suite.size(), b.suite.size() + 1);
+  for (std::size_t i : {0, 1, 2, 3, 4}) EXPECT_EQ(c.suite[i].get(), b.suite[i].get()) << i;
+  EXPECT_EQ(c.suite[6].get(), b.suite[5].get());  // "]" of stock_pieces
   EXPECT_EQ(json::parse(*inflerGzip(c.corpsComplet()))["tables"]["stock_pieces"], json::parse(R"([{"id":"p1"}])"));
+}
+
+// A large table is cached in pieces: one changed record makes only its piece again, and a
+// publication of equal records keeps the working copy's objects.
+TEST(Compression, GrandeTableParMorceaux) {
+  auto table = [](int n, int change) {
+    json liste = json::array();
+    for (int i = 0; i < n; ++i) liste.push_back({{"id", "r" + std::to_string(i)}, {"v", i == change ? 1 : 0}});
+    return tablesDepuisJson(json{{"reparations_atelier", liste}});
+  };
+  CacheSnapshot cache([](std::span<unsigned char> o) {
+    for (auto& b : o) b = static_cast<unsigned char>(std::rand());
+    return true;
+  });
+  VueSnapshot vue;
+  vue.compte = json::object();
+  vue.structure = std::make_shared<const json>(json::object());
+  vue.tombstones = std::make_shared<const json>(json::array());
+  vue.tables = table(2500, -1);
+  Requete gzip;
+  gzip.accepteEncodage = "gzip";
+  auto avant = cache.repondre(vue, gzip);
+
+  // The owner publishes again with record 1500 changed.
+  auto publiees = table(2500, 1500);
+  reprendreTablesInchangees(publiees, vue.tables);
+  const auto& neuve = *publiees.at("reparations_atelier").liste;
+  const auto& ancienne = *vue.tables.at("reparations_atelier").liste;
+  EXPECT_EQ(neuve[0].get(), ancienne[0].get());
+  EXPECT_NE(neuve[1500].get(), ancienne[1500].get());
+  EXPECT_EQ(neuve[2499].get(), ancienne[2499].get());
+  vue.tables = publiees;
+  auto apres = cache.repondre(vue, gzip);
+  // structure, "[", three pieces of 1000, "]", tombstones, then the trailer.
+  ASSERT_EQ(avant.suite.size(), 8u);
+  ASSERT_EQ(apres.suite.size(), 8u);
+  std::vector<bool> memes;
+  for (std::size_t i = 0; i + 1 < apres.suite.size(); ++i) memes.push_back(avant.suite[i] == apres.suite[i]);
+  EXPECT_EQ(memes, (std::vector<bool>{true, true, true, false, true, true, true}));
+  EXPECT_NE(avant.validateur, apres.validateur);
+  EXPECT_EQ(json::parse(*inflerGzip(apres.corpsComplet()))["tables"]["reparations_atelier"][1500]["v"], 1);
+
+  // The same records again: the whole list is the working copy's, so nothing changes.
+  auto encore = table(2500, 1500);
+  reprendreTablesInchangees(encore, vue.tables);
+  EXPECT_EQ(encore.at("reparations_atelier").liste, vue.tables.at("reparations_atelier").liste);
 }
 
 TEST(Compression, FichierStatiqueCompresseUneFois) {
