@@ -187,16 +187,31 @@ int main(int argc, char** argv) {
   Requete rGzip = requete;
   rGzip.accepteEncodage = "gzip";
   auto tailleGzip = apiSnapshot(partage, rGzip).tailleCorps();
+  // Before the cache, every 200 built the whole body: at least the copy of every byte.
+  auto debutAvant = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+  for (int i = 0; i < 5; ++i)
+    if (apiSnapshot(partage, requete).corpsComplet().empty()) return 1;
+  auto cpuIdentiteAvant = (cpuMs(CLOCK_THREAD_CPUTIME_ID) - debutAvant) / 5;
+  // One record changes: the next gzip answer compresses its piece again, not the table.
+  auto modifie = texte;
+  {
+    auto debutRecord = modifie.find("\"reparations_atelier\":[") + 23;
+    auto finRecord = modifie.find("},{", debutRecord) + 1;
+    modifie.replace(debutRecord, finRecord - debutRecord, recordModifie(0));
+  }
+  runtime.majSnapshot(modifie);
+  auto cpuGzipApresChangement = cpuRequete("gzip", "", 1, 200);
+  runtime.majSnapshot(texte);
+  cpuRequete("gzip", "", 1, 200);
 
   std::printf(
       "records=%zu taille_mo=%.1f premiere_publication_cpu_ms=%.1f premiere_publication_mur_ms=%.1f pic_rss_mo=%.1f "
       "rss_ajoute_mo=%.1f publication_suivante_cpu_ms=%.1f get_ms=%.1f get_octets=%zu verrou_attente_max_ms=%.3f\n",
       n, texte.size() / 1e6, cpu, mur, rssApres / 1024.0, (rssApres - rssAvant) / 1024.0, cpuSuivantes,
       serialisation / kLectures, taille, attenteMaxNs / 1e6);
-  std::printf(
-      "records=%zu cpu_par_requete_ms: 304=%.3f 200_identite=%.3f 200_gzip=%.3f premier_gzip_apres_changement=%.1f "
-      "gzip_octets=%zu\n",
-      n, cpu304, cpuIdentite, cpuGzip, cpuPremierGzip, tailleGzip);
+  std::printf("records=%zu cpu_par_requete_ms: 304=%.3f 200_identite=%.3f 200_gzip=%.3f premier_gzip=%.1f "
+              "gzip_apres_un_changement=%.1f 200_identite_avant_emule=%.1f gzip_octets=%zu\n",
+              n, cpu304, cpuIdentite, cpuGzip, cpuPremierGzip, cpuGzipApresChangement, cpuIdentiteAvant, tailleGzip);
 
   // Over loopback: one phone as the collaborator page reads (validator and gzip), one as a
   // reader that sends neither header (every answer before this server knew them).
@@ -228,13 +243,6 @@ int main(int argc, char** argv) {
   // phone reads until it is told "unchanged" again.
   econome.octets = avant.octets = 0;
   econome.completes = avant.completes = 0;
-  auto modifie = texte;
-  {
-    // The first record of the text, replaced.
-    auto debutRecord = modifie.find("\"reparations_atelier\":[") + 23;
-    auto finRecord = modifie.find("},{", debutRecord) + 1;
-    modifie.replace(debutRecord, finRecord - debutRecord, recordModifie(0));
-  }
   runtime.majSnapshot(modifie);
   for (int i = 0; i < 3; ++i) {
     rafraichirSession();
