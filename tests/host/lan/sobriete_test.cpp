@@ -15,6 +15,17 @@ std::string entete(const ReponseHttp& r, const std::string& nom) {
   return r.tete.substr(debut, r.tete.find("\r\n", debut) - debut);
 }
 
+// The answer is `brut`'s body, gzip-compressed or as it is.
+void verifierCodage(const ReponseHttp& reponse, const ReponseHttp& brut, bool gzip) {
+  if (gzip) {
+    EXPECT_EQ(entete(reponse, "Content-Encoding"), "gzip");
+    EXPECT_EQ(inflerGzip(reponse.corps), brut.corps);
+  } else {
+    EXPECT_EQ(reponse.tete.find("Content-Encoding"), std::string::npos);
+    EXPECT_EQ(reponse.corps, brut.corps);
+  }
+}
+
 const std::string kGrandScript = [] {
   std::string s;
   for (int i = 0; i < 200; ++i)
@@ -205,13 +216,7 @@ TEST_F(Sobriete, CodagesDuSnapshot) {
     EXPECT_EQ(entete(reponse, "Vary"), "Accept-Encoding");
     EXPECT_EQ(entete(reponse, "Content-Length"), std::to_string(reponse.corps.size()));
     EXPECT_EQ(entete(reponse, "ETag"), entete(brut, "ETag"));
-    if (c.gzip) {
-      EXPECT_EQ(entete(reponse, "Content-Encoding"), "gzip");
-      EXPECT_EQ(inflerGzip(reponse.corps), brut.corps);
-    } else {
-      EXPECT_EQ(reponse.tete.find("Content-Encoding"), std::string::npos);
-      EXPECT_EQ(reponse.corps, brut.corps);
-    }
+    verifierCodage(reponse, brut, c.gzip);
   }
   // A validator with gzip accepted: still 304, nothing to inflate.
   auto inchange = snapshot(awa, entete(brut, "ETag"), "gzip");
@@ -249,13 +254,7 @@ TEST_F(Sobriete, CodagesDesFichiers) {
     EXPECT_EQ(entete(reponse, "Content-Type"), entete(brut, "Content-Type"));
     EXPECT_EQ(entete(reponse, "Content-Length"), std::to_string(reponse.corps.size()));
     EXPECT_EQ(entete(reponse, "Vary"), "Accept-Encoding");
-    if (c.gzip) {
-      EXPECT_EQ(entete(reponse, "Content-Encoding"), "gzip");
-      EXPECT_EQ(inflerGzip(reponse.corps), brut.corps);
-    } else {
-      EXPECT_EQ(reponse.tete.find("Content-Encoding"), std::string::npos);
-      EXPECT_EQ(reponse.corps, brut.corps);
-    }
+    verifierCodage(reponse, brut, c.gzip);
   }
   // The former answers, for readers without the header.
   EXPECT_EQ(lire("/", "", "").corps,
