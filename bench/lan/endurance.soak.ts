@@ -173,6 +173,9 @@ test(`${COLLABORATEURS} collaborateurs pendant ${SECONDES} s : chaque changement
       const f = parId.get(a.id);
       if (a.type === 'delete' ? f !== undefined : f?.op_uuid !== a.op) ecarts.push(`${a.id}: état final différent du dernier changement accepté`);
     }
+    const sorte = (e: string) => (e.includes('au journal') ? 'journal' : e.includes('suppressions') ? 'suppressions' : 'etat_final');
+    const parSorte: Record<string, number> = {};
+    for (const e of ecarts) parSorte[sorte(e)] = (parSorte[sorte(e)] ?? 0) + 1;
     const resultat = {
       collaborateurs: COLLABORATEURS,
       comptes: COMPTES,
@@ -183,6 +186,8 @@ test(`${COLLABORATEURS} collaborateurs pendant ${SECONDES} s : chaque changement
       conflits_409: conflits.length,
       refus_ou_erreurs: refus.length,
       ecarts: ecarts.length,
+      ecarts_par_sorte: parSorte,
+      entrees_journal: journal.length,
     };
     console.log(JSON.stringify(resultat, null, 2));
     expect(ecarts.slice(0, 20)).toEqual([]);
