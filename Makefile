@@ -6,7 +6,7 @@ BUILD_DIR ?= build
 APT_PACKAGES := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
   webkit2gtk-driver libbrotli-dev brotli nlohmann-json3-dev libgtest-dev googletest \
   xvfb xauth chromium clang libclang-rt-14-dev clang-format fonts-dejavu-core dbus-x11 \
-  libsimdjson-dev qpdf poppler-utils lld libreoffice-calc-nogui zbar-tools
+  libsimdjson-dev zlib1g-dev qpdf poppler-utils lld libreoffice-calc-nogui zbar-tools
 
 .PHONY: deps build page host run test test-host test-page test-e2e lint-host clean
 

@@ -4,10 +4,13 @@
 // changes (goal ≤ 3 % of one core), the page's longest event-loop stall during
 // cycles (goal ≤ 50 ms), a collaborator's accepted change to its appearance in
 // the owner's open list (goal ≤ 3 s), bytes over the bridge per unchanged cycle
-// (goal ≤ 1 KB).
+// (goal ≤ 1 KB); and the bytes an idle phone receives in that minute, reading the
+// snapshot every 4 s with its validator and gzip accepted (goal ≤ 10 KB per minute;
+// run it at BANC_N=10000 for that goal's size).
 import { test } from '@playwright/test';
 import { randomUUID } from 'node:crypto';
 import { readFileSync, readdirSync } from 'node:fs';
+import { connect } from 'node:net';
 import { setTimeout as pause } from 'node:timers/promises';
 
 import { AtelierBureau } from '../../e2e/desktop/atelier';
@@ -44,7 +47,27 @@ function tempsCpu(racine: number): number {
   return total;
 }
 
-test('partage Wi-Fi à 50 000 fiches', async () => {
+/** One snapshot read as the collaborator page makes it, counted as it crossed the wire. */
+function lireSnapshotBrut(adresse: string, jeton: string, validateur: string): Promise<{ octets: number; statut: number; etag: string }> {
+  const url = new URL(adresse);
+  return new Promise((ok, ko) => {
+    const prise = connect(Number(url.port), '127.0.0.1');
+    const morceaux: Buffer[] = [];
+    prise.on('data', (d: Buffer) => morceaux.push(d));
+    prise.on('error', ko);
+    prise.on('end', () => {
+      const tout = Buffer.concat(morceaux);
+      const tete = tout.subarray(0, Math.max(0, tout.indexOf('\r\n\r\n'))).toString('latin1');
+      ok({ octets: tout.length, statut: Number(tete.slice(9, 12)), etag: /\r\nETag: ([^\r]*)/.exec(tete)?.[1] ?? '' });
+    });
+    prise.write(
+      `GET /api/wifi/snapshot HTTP/1.1\r\nHost: ${url.host}\r\nAuthorization: Bearer ${jeton}\r\n` +
+        `Accept-Encoding: gzip, deflate\r\n${validateur ? `If-None-Match: ${validateur}\r\n` : ''}\r\n`,
+    );
+  });
+}
+
+test(`partage Wi-Fi à ${N} fiches`, async () => {
   const atelier = await AtelierBureau.demarrer();
   try {
     await creerProprietaire(atelier);
@@ -106,7 +129,20 @@ test('partage Wi-Fi à 50 000 fiches', async () => {
     await atelier.session.executer(`window.__banc.octets = {}; window.__banc.appels = {}; return true;`);
     const cpu0 = tempsCpu(pid);
     const t0 = Date.now();
-    await pause(60_000);
+    // The idle phone: its first read takes the validator, then one read every 4 s.
+    let validateur = (await lireSnapshotBrut(adresse, collab.jeton, '')).etag;
+    let octetsTelephone = 0;
+    let completes = 0;
+    while (Date.now() - t0 < 60_000) {
+      await pause(4_000);
+      const r = await lireSnapshotBrut(adresse, collab.jeton, validateur);
+      octetsTelephone += r.octets;
+      if (r.statut === 200) {
+        completes++;
+        validateur = r.etag;
+      }
+    }
+    const dureeTelephone = Date.now() - t0;
     const cpu = ((tempsCpu(pid) - cpu0) / hz / ((Date.now() - t0) / 1000)) * 100;
     const calme = await atelier.session.executer<{ octets: Record<string, number>; appels: Record<string, number> }>(`return window.__banc;`);
     const cycles = calme.appels.tirer_mutations_wifi ?? 0;
@@ -144,6 +180,9 @@ test('partage Wi-Fi à 50 000 fiches', async () => {
       cycles_60s: cycles,
       octets_pont_par_cycle_sans_changement: Math.round(octetsParCycle),
       objectif_octets: octetsParCycle <= 1024 ? 'atteint' : 'manqué',
+      telephone_inactif_octets_par_minute: Math.round((octetsTelephone * 60_000) / dureeTelephone),
+      telephone_reponses_completes: completes,
+      objectif_telephone: (octetsTelephone * 60_000) / dureeTelephone <= 10 * 1024 ? 'atteint' : 'manqué',
       pire_blocage_ms_sans_changement: Math.round(pireCalme),
       pire_blocage_ms_avec_changements: Math.round(pireChangement),
       objectif_blocage: Math.max(pireCalme, pireChangement) <= 50 ? 'atteint' : 'manqué',

@@ -1,6 +1,10 @@
 // Applying a published snapshot (the maj_snapshot_wifi path, parse included) at a fixed
-// record count, and how long a snapshot GET at that size keeps the state lock.
+// record count, how long a snapshot GET at that size keeps the state lock, the host's CPU
+// per snapshot request (304, 200 identity, 200 gzip), and over loopback the bytes a phone
+// receives: idle for a minute (a read every 4 s, the owner publishing every 2 s), and
+// after one record changes; with the phone's validator and gzip, and as before (neither).
 // Usage: lan_bench_snapshot <records>   (one size per process, so peak RSS is this size's)
+#include "../../tests/host/lan/client.h"
 #include "lan/api.h"
 #include "lan/runtime.h"
 #include "lan/sessions.h"
@@ -17,10 +21,51 @@ using namespace talven::lan;
 
 namespace {
 
-double cpuMs() {
+double cpuMs(clockid_t horloge = CLOCK_PROCESS_CPUTIME_ID) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(horloge, &t);
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+std::string valeurEntete(const talven::lan::test::ReponseHttp& r, const std::string& nom) {
+  auto debut = r.tete.find("\r\n" + nom + ": ");
+  if (debut == std::string::npos) return {};
+  debut += nom.size() + 4;
+  return r.tete.substr(debut, r.tete.find("\r\n", debut) - debut);
+}
+
+// A phone's read over loopback: bytes received (head and body), and the validator it keeps.
+struct Telephone {
+  std::uint16_t port;
+  std::string jeton;
+  bool econome;  // sends If-None-Match and accepts gzip, as the collaborator page does
+  std::string validateur;
+  std::size_t octets = 0;
+  int completes = 0;  // 200 answers
+  int lire() {
+    std::string brut = "GET /api/wifi/snapshot HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + jeton + "\r\n";
+    if (econome) {
+      brut += "Accept-Encoding: gzip, deflate\r\n";
+      if (!validateur.empty()) brut += "If-None-Match: " + validateur + "\r\n";
+    }
+    auto r = talven::lan::test::echanger(port, brut + "\r\n");
+    octets += r.tete.size() + r.corps.size();
+    if (r.statut == 200) {
+      ++completes;
+      validateur = valeurEntete(r, "ETag");
+    }
+    return r.statut;
+  }
+};
+
+// The record the snapshot text below writes at position i, changed.
+std::string recordModifie(std::size_t i) {
+  char r[256];
+  std::snprintf(r, sizeof r,
+                R"({"id":"%08zx-1c2d-4e5f-8a9b-0c1d2e3f4a5b","numero_fiche":"REP-MODIF","statut":"Livré",)"
+                R"("version_enregistrement":1})",
+                i);
+  return r;
 }
 
 long picRssKo() {
@@ -117,16 +162,97 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     auto reponse = apiSnapshot(partage, requete);
     serialisation += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    taille = reponse.corps.size();
+    taille = reponse.tailleCorps();
     if (reponse.statut != 200) return 1;
   }
   fin = true;
   concurrent.join();
+
+  // Host CPU per snapshot request, on the handler's thread: the first gzip answer after a
+  // change (it builds the cached parts), then steady answers of each kind.
+  auto cpuRequete = [&](const std::string& codages, const std::string& validateur, int fois, int attendu) {
+    Requete r = requete;
+    r.accepteEncodage = codages;
+    r.siAucunCorrespond = validateur;
+    auto debut = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    for (int i = 0; i < fois; ++i)
+      if (apiSnapshot(partage, r).statut != attendu) std::exit(1);
+    return (cpuMs(CLOCK_THREAD_CPUTIME_ID) - debut) / fois;
+  };
+  auto validateur = apiSnapshot(partage, requete).validateur;
+  auto cpuPremierGzip = cpuRequete("gzip", "", 1, 200);
+  auto cpu304 = cpuRequete("gzip", validateur, 200, 304);
+  auto cpuIdentite = cpuRequete("", "", 20, 200);
+  auto cpuGzip = cpuRequete("gzip", "", 20, 200);
+  Requete rGzip = requete;
+  rGzip.accepteEncodage = "gzip";
+  auto tailleGzip = apiSnapshot(partage, rGzip).tailleCorps();
+  // Before the cache, every 200 built the whole body: at least the copy of every byte.
+  auto debutAvant = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+  for (int i = 0; i < 5; ++i)
+    if (apiSnapshot(partage, requete).corpsComplet().empty()) return 1;
+  auto cpuIdentiteAvant = (cpuMs(CLOCK_THREAD_CPUTIME_ID) - debutAvant) / 5;
+  // One record changes: the next gzip answer compresses its piece again, not the table.
+  auto modifie = texte;
+  {
+    auto debutRecord = modifie.find("\"reparations_atelier\":[") + 23;
+    auto finRecord = modifie.find("},{", debutRecord) + 1;
+    modifie.replace(debutRecord, finRecord - debutRecord, recordModifie(0));
+  }
+  runtime.majSnapshot(modifie);
+  auto cpuGzipApresChangement = cpuRequete("gzip", "", 1, 200);
+  runtime.majSnapshot(texte);
+  cpuRequete("gzip", "", 1, 200);
 
   std::printf(
       "records=%zu taille_mo=%.1f premiere_publication_cpu_ms=%.1f premiere_publication_mur_ms=%.1f pic_rss_mo=%.1f "
       "rss_ajoute_mo=%.1f publication_suivante_cpu_ms=%.1f get_ms=%.1f get_octets=%zu verrou_attente_max_ms=%.3f\n",
       n, texte.size() / 1e6, cpu, mur, rssApres / 1024.0, (rssApres - rssAvant) / 1024.0, cpuSuivantes,
       serialisation / kLectures, taille, attenteMaxNs / 1e6);
+  std::printf("records=%zu cpu_par_requete_ms: 304=%.3f 200_identite=%.3f 200_gzip=%.3f premier_gzip=%.1f "
+              "gzip_apres_un_changement=%.1f 200_identite_avant_emule=%.1f gzip_octets=%zu\n",
+              n, cpu304, cpuIdentite, cpuGzip, cpuPremierGzip, cpuGzipApresChangement, cpuIdentiteAvant, tailleGzip);
+
+  // Over loopback: one phone as the collaborator page reads (validator and gzip), one as a
+  // reader that sends neither header (every answer before this server knew them).
+  auto demarrage = runtime.demarrer(talven::lan::test::portLibre(), "{}");
+  if (!demarrage.ok) return 1;
+  auto port = static_cast<std::uint16_t>(json::parse(*demarrage.valeur)["port"].get<int>());
+  Telephone econome{port, jeton, true}, avant{port, jeton, false};
+  auto rafraichirSession = [&] {
+    std::lock_guard verrou(partage.verrou);
+    partage.etat.sessions[0]["derniere_activite_ms"] = horlogeSysteme();
+  };
+  econome.lire();
+  avant.lire();
+  econome.octets = avant.octets = 0;
+  econome.completes = avant.completes = 0;
+  // One minute: a read every 4 s, and between two reads two publications of an unchanged
+  // owner's data (the page sends "{}" then), the time itself skipped.
+  for (int i = 0; i < 15; ++i) {
+    runtime.majSnapshot("{}");
+    runtime.majSnapshot("{}");
+    rafraichirSession();
+    econome.lire();
+    avant.lire();
+  }
+  std::printf("records=%zu telephone_inactif_octets_par_minute: econome=%zu (200: %d) avant=%zu objectif<=10240 %s\n",
+              n, econome.octets, econome.completes, avant.octets, econome.octets <= 10240 ? "atteint" : "manqué");
+
+  // One record changes on the owner's side: the owner publishes its whole data with it; the
+  // phone reads until it is told "unchanged" again.
+  econome.octets = avant.octets = 0;
+  econome.completes = avant.completes = 0;
+  runtime.majSnapshot(modifie);
+  for (int i = 0; i < 3; ++i) {
+    rafraichirSession();
+    econome.lire();
+    avant.lire();
+    runtime.majSnapshot("{}");
+  }
+  std::printf("records=%zu telephone_apres_un_changement_octets (3 lectures): econome=%zu (200: %d) avant=%zu "
+              "objectif<=1572864 %s\n",
+              n, econome.octets, econome.completes, avant.octets, econome.octets <= 1572864 ? "atteint" : "manqué");
+  runtime.arreter();
   return 0;
 }

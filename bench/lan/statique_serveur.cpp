@@ -1,5 +1,7 @@
-// The real LAN server serving one small static page, for the wrk comparison with nginx.
-// Usage: lan_bench_statique <port> <file>   (runs until killed; prints the bound port)
+// The real LAN server serving one small static page, for the wrk comparison with nginx;
+// or, with "--page", the page application embedded in the executable, as phones load it.
+// Usage: lan_bench_statique <port> <file> | lan_bench_statique <port> --page
+//        (runs until killed; prints the status record with the bound port)
 #include "lan/runtime.h"
 
 #include <csignal>
@@ -19,12 +21,13 @@ int main(int argc, char** argv) {
   ::unsetenv("LOCALAPPDATA");
   ::unsetenv("XDG_DATA_HOME");
   ::unsetenv("HOME");
-  Runtime runtime(
-      [octets](std::string_view chemin) -> std::optional<talven::assets::Asset> {
-        if (chemin != "/page.html") return std::nullopt;
-        return talven::assets::Asset{octets, "text/html; charset=utf-8"};
-      },
-      {});
+  ResolveurAssets page = [octets](std::string_view chemin) -> std::optional<talven::assets::Asset> {
+    if (chemin != "/page.html") return std::nullopt;
+    return talven::assets::Asset{octets, "text/html; charset=utf-8"};
+  };
+  OptionsRuntime options;
+  options.dossierSecours = "";
+  Runtime runtime(std::string_view(argv[2]) == "--page" ? ResolveurAssets(talven::assets::resoudre) : page, options);
   auto resultat = runtime.demarrer(static_cast<std::uint16_t>(std::atoi(argv[1])), "{}");
   if (!resultat.ok) {
     std::fprintf(stderr, "%s\n", resultat.erreur.c_str());

@@ -45,6 +45,21 @@ export class CollaborateurHttp {
     return login;
   }
 
+  /** A later login of an account whose first access is done: the salt, then the digests. */
+  async connecter(identifiant: string, pin: string, motDePasse: string, appareil: string): Promise<Reponse> {
+    const sel = await this.appeler('GET', '/api/wifi/salt?identifiant=' + encodeURIComponent(identifiant));
+    if (sel.statut !== 200) return sel;
+    const selHex = String(sel.corps.sel_hex);
+    const login = await this.appeler('POST', '/api/wifi/login', {
+      identifiant,
+      pin_hash_hex: empreinte(pin, selHex),
+      mot_de_passe_hash_hex: sel.corps.a_mot_de_passe ? empreinte(motDePasse, selHex) : '',
+      device_label: appareil,
+    });
+    if (login.statut === 200) this.jeton = String(login.corps.token);
+    return login;
+  }
+
   snapshot(): Promise<Reponse> {
     return this.appeler('GET', '/api/wifi/snapshot');
   }

@@ -1,12 +1,17 @@
 #include "lan/api.h"
 
+#include "lan/compression.h"
 #include "lan/json_limite.h"
 #include "lan/statique.h"
 
 namespace talven::lan {
 
 Reponse reponseJson(int statut, const json& valeur) {
-  return {statut, std::string(kTypeJson), valeur.dump(-1, ' ', false, json::error_handler_t::replace)};
+  Reponse reponse;
+  reponse.statut = statut;
+  reponse.typeContenu = kTypeJson;
+  reponse.corps = valeur.dump(-1, ' ', false, json::error_handler_t::replace);
+  return reponse;
 }
 
 Reponse refus(int statut, std::string_view message) {
@@ -51,7 +56,7 @@ Reponse repondre(EtatPartage& partage, const SourcesStatiques& statiques, const 
     case Destination::Snapshot: return apiSnapshot(partage, requete);
     case Destination::Mutation: return apiMutation(partage, requete);
     case Destination::Deconnexion: return apiDeconnexion(partage, requete);
-    case Destination::Statique: return servirStatique(statiques, requete.chemin);
+    case Destination::Statique: return servirStatique(statiques, requete.chemin, accepteGzip(requete.accepteEncodage));
     case Destination::NonPermise: break;
   }
   return reponseTexte(405, "Method Not Allowed");

@@ -1,5 +1,6 @@
 // Endpoints on the working copy: snapshot read and mutation.
 #include "lan/api.h"
+#include "lan/cache_snapshot.h"
 #include "lan/fichier_etat.h"
 #include "lan/sessions.h"
 
@@ -7,50 +8,6 @@ namespace talven::lan {
 namespace {
 
 constexpr std::size_t kMaxOpUuids = 1000;
-
-std::string dumpCompact(const json& valeur) { return valeur.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-// Everything the snapshot answer needs, taken under the lock in O(number of tables).
-struct VueSnapshot {
-  json compte;
-  std::uint64_t revision = 0;
-  std::shared_ptr<const json> structure;
-  std::shared_ptr<const json> tombstones;
-  Tables tables;
-};
-
-// Members in ascending byte order: compte, ok, revision, structure, tables, tombstones.
-std::string serialiserSnapshot(const VueSnapshot& vue) {
-  std::size_t taille = 256;
-  for (const auto& [nom, table] : vue.tables)
-    if (table.liste)
-      for (const auto& record : *table.liste) taille += record->texte.size() + 1;
-  std::string sortie;
-  sortie.reserve(taille);
-  sortie += "{\"compte\":" + dumpCompact(vue.compte) + ",\"ok\":true,\"revision\":" + std::to_string(vue.revision) +
-            ",\"structure\":" + dumpCompact(*vue.structure) + ",\"tables\":{";
-  bool premiere = true;
-  for (const auto& [nom, table] : vue.tables) {
-    if (!premiere) sortie.push_back(',');
-    premiere = false;
-    sortie += dumpCompact(json(nom));
-    sortie.push_back(':');
-    if (!table.liste) {
-      sortie += table.autre ? dumpCompact(*table.autre) : "null";
-      continue;
-    }
-    sortie.push_back('[');
-    bool premier = true;
-    for (const auto& record : *table.liste) {
-      if (!premier) sortie.push_back(',');
-      premier = false;
-      sortie += record->texte;
-    }
-    sortie.push_back(']');
-  }
-  sortie += "},\"tombstones\":" + dumpCompact(*vue.tombstones) + "}";
-  return sortie;
-}
 
 void retirerTombstones(EtatLan& etat, const std::string& table, const std::string& id, const json* ajout) {
   auto liste = std::make_shared<json>(json::array());
@@ -64,6 +21,7 @@ void retirerTombstones(EtatLan& etat, const std::string& table, const std::strin
 
 Reponse apiSnapshot(EtatPartage& partage, const Requete& requete) {
   VueSnapshot vue;
+  std::shared_ptr<CacheSnapshot> cache;
   {
     std::lock_guard verrou(partage.verrou);
     auto& etat = partage.etat;
@@ -74,8 +32,10 @@ Reponse apiSnapshot(EtatPartage& partage, const Requete& requete) {
     vue.structure = etat.structure;
     vue.tombstones = etat.tombstones;
     vue.tables = etat.tables;
+    if (!partage.cacheSnapshot) partage.cacheSnapshot = std::make_shared<CacheSnapshot>(partage.aleatoire);
+    cache = partage.cacheSnapshot;
   }
-  return {200, std::string(kTypeJson), serialiserSnapshot(vue)};
+  return cache->repondre(vue, requete);
 }
 
 Reponse apiMutation(EtatPartage& partage, const Requete& requete) {

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
+#include <unordered_map>
 
 namespace talven::lan {
 
@@ -215,6 +216,34 @@ SnapshotPrepare preparerSnapshot(json&& snapshot) {
   return prepare;
 }
 
+void reprendreTablesInchangees(Tables& publiees, const Tables& actuelles) {
+  for (auto& [nom, table] : publiees) {
+    auto it = actuelles.find(nom);
+    if (it == actuelles.end() || !table.liste || !it->second.liste) continue;
+    const auto& ancienne = *it->second.liste;
+    auto neuve = std::const_pointer_cast<ListeEnregistrements>(table.liste);
+    // Records are matched at the same place first, then by id (a record inserted or removed
+    // shifts the others); an equal record keeps its object.
+    std::unordered_map<std::string_view, const Enregistrement*> parId;
+    bool egales = neuve->size() == ancienne.size();
+    for (std::size_t i = 0; i < neuve->size(); ++i) {
+      auto& record = (*neuve)[i];
+      if (i < ancienne.size() && (record == ancienne[i] || record->texte == ancienne[i]->texte)) {
+        record = ancienne[i];
+        continue;
+      }
+      egales = false;
+      if (!record->aId) continue;
+      if (parId.empty())
+        for (const auto& a : ancienne)
+          if (a->aId) parId.emplace(a->id, &a);
+      if (auto trouve = parId.find(record->id); trouve != parId.end() && (*trouve->second)->texte == record->texte)
+        record = *trouve->second;
+    }
+    if (egales) table.liste = it->second.liste;
+  }
+}
+
 void revoquerSessionsOrphelines(EtatLan& etat);  // sessions.cpp
 
 void appliquerSnapshot(EtatLan& etat, SnapshotPrepare&& snapshot) {
@@ -223,7 +252,8 @@ void appliquerSnapshot(EtatLan& etat, SnapshotPrepare&& snapshot) {
     if (estTexte(racine, "app_nom")) etat.app_nom = texte(racine, "app_nom");
     if (estTexte(racine, "app_version")) etat.app_version = texte(racine, "app_version");
     if (estTexte(racine, "identifiant_paquet")) etat.identifiant_paquet = texte(racine, "identifiant_paquet");
-    if (auto it = racine.find("structure"); it != racine.end() && it->is_object())
+    // An equal value keeps its object: the snapshot answers built from it stay valid.
+    if (auto it = racine.find("structure"); it != racine.end() && it->is_object() && *it != *etat.structure)
       etat.structure = std::make_shared<const json>(std::move(*it));
     if (auto it = racine.find("comptes"); it != racine.end() && it->is_array() && !etat.comptes_maj) {
       std::swap(etat.comptes, *it);
@@ -231,7 +261,7 @@ void appliquerSnapshot(EtatLan& etat, SnapshotPrepare&& snapshot) {
     }
     if (auto it = racine.find("invitations"); it != racine.end() && it->is_array() && !etat.invitations_maj)
       std::swap(etat.invitations, *it);
-    if (auto it = racine.find("tombstones"); it != racine.end() && it->is_array())
+    if (auto it = racine.find("tombstones"); it != racine.end() && it->is_array() && *it != *etat.tombstones)
       etat.tombstones = std::make_shared<const json>(std::move(*it));
   }
   if (snapshot.tables) {

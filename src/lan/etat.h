@@ -80,14 +80,18 @@ struct EtatLan {
   std::map<std::string, Echecs> echecsConnexion;
 };
 
-// The state with its one lock, plus the injected clock and random source, and the
-// state file's writer (fed under the lock, writing after it).
+class CacheSnapshot;
+
+// The state with its one lock, plus the injected clock and random source, the state
+// file's writer (fed under the lock, writing after it) and the snapshot answers' cache
+// (made on the first read, under the lock; used off it).
 struct EtatPartage {
   std::mutex verrou;
   EtatLan etat;
   Horloge horloge = horlogeSysteme;
   SourceAleatoire aleatoire = platform::octetsAleatoires;
   std::unique_ptr<EcrivainEtat> ecrivain = std::make_unique<EcrivainEtat>();
+  std::shared_ptr<CacheSnapshot> cacheSnapshot;
 };
 
 // Lenient readers of received JSON: a text or "", a non-negative integer or nothing, true or false.
@@ -113,6 +117,11 @@ SnapshotPrepare preparerSnapshot(json&& snapshot);
 // parser's message.
 std::variant<SnapshotPrepare, std::string> analyserSnapshot(std::string_view snapshotJson);
 void appliquerSnapshot(EtatLan& etat, SnapshotPrepare&& snapshot);
+// Off the lock, before applying (the published lists are the caller's own): a published
+// table whose records are those of the working copy takes the working copy's list, and an
+// unchanged record its object, so what was built from them (answers, their compressed
+// form, their validators) stays valid.
+void reprendreTablesInchangees(Tables& publiees, const Tables& actuelles);
 
 // Replays one queued mutation on a table map (used when a snapshot replaces the tables).
 void rejouerMutation(Tables& tables, const json& mutation);

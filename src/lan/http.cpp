@@ -58,6 +58,12 @@ std::size_t sequenceUtf8(std::string_view s, std::size_t i) {
   return n;
 }
 
+// A field repeated on several lines is one comma-separated list.
+void joindre(std::string& liste, std::string_view valeur) {
+  if (!liste.empty()) liste += ", ";
+  liste.append(valeur);
+}
+
 std::vector<std::string_view> lignes(std::string_view texte) {
   std::vector<std::string_view> resultat;
   while (!texte.empty()) {
@@ -164,6 +170,10 @@ std::optional<Requete> analyserEntete(std::string_view entete) {
       if (auto jeton = lireJetonBearer(valeur)) requete.jeton = std::move(*jeton);
     } else if (nom == "content-length") {
       requete.longueurContenu = lireLongueurContenu(valeur);
+    } else if (nom == "accept-encoding") {
+      joindre(requete.accepteEncodage, valeur);
+    } else if (nom == "if-none-match") {
+      joindre(requete.siAucunCorrespond, valeur);
     }
   }
   return requete;
@@ -173,6 +183,7 @@ std::string_view raison(int statut) {
   switch (statut) {
     case 200: return "OK";
     case 204: return "No Content";
+    case 304: return "Not Modified";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -183,15 +194,41 @@ std::string_view raison(int statut) {
   }
 }
 
+std::size_t Reponse::tailleCorps() const {
+  auto taille = corps.size();
+  for (const auto& morceau : suite) taille += morceau->size();
+  return taille;
+}
+
+std::string Reponse::corpsComplet() const {
+  std::string tout;
+  tout.reserve(tailleCorps());
+  tout += corps;
+  for (const auto& morceau : suite) tout += *morceau;
+  return tout;
+}
+
 std::string enteteReponse(const Reponse& reponse) {
   std::string tete = "HTTP/1.1 " + std::to_string(reponse.statut) + " ";
   tete += raison(reponse.statut);
-  tete += "\r\nContent-Type: " + reponse.typeContenu;
-  tete += "\r\nContent-Length: " + std::to_string(reponse.corps.size());
+  // A 304 has no content: neither its type nor a length that would not be the 200's.
+  if (reponse.statut != 304) {
+    tete += "\r\nContent-Type: " + reponse.typeContenu;
+    tete += "\r\nContent-Length: " + std::to_string(reponse.tailleCorps());
+  }
+  if (!reponse.encodage.empty()) tete += "\r\nContent-Encoding: " + reponse.encodage;
+  if (!reponse.validateur.empty()) tete += "\r\nETag: " + reponse.validateur;
+  if (reponse.varieSelonEncodage) tete += "\r\nVary: Accept-Encoding";
   tete += "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
   return tete;
 }
 
-Reponse reponseTexte(int statut, std::string corps) { return {statut, std::string(kTypeTexte), std::move(corps)}; }
+Reponse reponseTexte(int statut, std::string corps) {
+  Reponse reponse;
+  reponse.statut = statut;
+  reponse.typeContenu = kTypeTexte;
+  reponse.corps = std::move(corps);
+  return reponse;
+}
 
 }  // namespace talven::lan

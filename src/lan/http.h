@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace talven::lan {
 
@@ -21,12 +23,22 @@ struct Requete {
   std::string jeton;    // bearer token, empty when none
   std::uint64_t longueurContenu = 0;
   std::string corps;
+  // Every `Accept-Encoding` and every `If-None-Match` of the head, each joined by commas.
+  std::string accepteEncodage;
+  std::string siAucunCorrespond;
 };
 
 struct Reponse {
   int statut = 200;
   std::string typeContenu;
   std::string corps;
+  // Written after `corps`: large cached parts shared between answers, never copied.
+  std::vector<std::shared_ptr<const std::string>> suite;
+  std::string encodage;    // "gzip" when the body is compressed
+  std::string validateur;  // ETag
+  bool varieSelonEncodage = false;
+  std::size_t tailleCorps() const;
+  std::string corpsComplet() const;
 };
 
 inline constexpr std::string_view kTypeJson = "application/json; charset=utf-8";

@@ -47,9 +47,20 @@ std::string Runtime::statutSousVerrou(bool actif) {
   return statut.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+void Runtime::reprendreInchanges(SnapshotPrepare& snapshot) {
+  if (!snapshot.tables) return;
+  Tables actuelles;
+  {
+    std::lock_guard verrou(partage_->verrou);
+    actuelles = partage_->etat.tables;
+  }
+  reprendreTablesInchangees(*snapshot.tables, actuelles);
+}
+
 bridge::Resultat Runtime::demarrer(std::uint16_t port, std::string_view snapshotJson) {
   auto analyse = analyserSnapshot(snapshotJson);
   if (auto* snapshot = std::get_if<SnapshotPrepare>(&analyse)) {
+    reprendreInchanges(*snapshot);
     std::lock_guard verrou(partage_->verrou);
     appliquerSnapshot(partage_->etat, std::move(*snapshot));
     chargerEtat(partage_->etat, partage_->horloge());
@@ -93,6 +104,7 @@ bridge::Resultat Runtime::majSnapshot(std::string_view snapshotJson) {
   auto analyse = analyserSnapshot(snapshotJson);
   if (auto* erreur = std::get_if<std::string>(&analyse))
     return bridge::Resultat::echec("Snapshot JSON invalide : " + *erreur);
+  reprendreInchanges(std::get<SnapshotPrepare>(analyse));
   std::uint64_t revision;
   {
     std::lock_guard verrou(partage_->verrou);

@@ -32,6 +32,7 @@ class Runtime {
 
  private:
   std::string statutSousVerrou(bool actif);
+  void reprendreInchanges(SnapshotPrepare& snapshot);
   void recolter();
 
   std::shared_ptr<EtatPartage> partage_;

@@ -39,9 +39,19 @@ struct Serveur::Connexion {
   std::uint64_t ouverture = 0;
   std::uint64_t activite = 0;
   Cadreur cadreur;
+  // The answer: its head, its own body, then the shared parts; written in this order.
   std::string entete, corps;
-  std::size_t ecrits = 0;
+  std::vector<std::shared_ptr<const std::string>> suite;
+  std::size_t morceau = 0;   // 0 head, 1 body, 2.. shared parts
+  std::size_t decalage = 0;  // within that piece
   std::uint64_t debutEcriture = 0;
+
+  std::string_view piece(std::size_t i) const {
+    if (i == 0) return entete;
+    if (i == 1) return corps;
+    return *suite[i - 2];
+  }
+  std::size_t pieces() const { return 2 + suite.size(); }
 };
 
 std::variant<std::unique_ptr<Serveur>, std::string> Serveur::demarrer(std::uint16_t port,
@@ -190,24 +200,27 @@ void Serveur::boucle() {
   };
   auto ecrireConnexion = [&](std::uint64_t id, Connexion& c, std::uint64_t maintenant) {
     while (c.phase == Connexion::Phase::Ecriture) {
-      bool dansEntete = c.ecrits < c.entete.size();
-      const std::string& source = dansEntete ? c.entete : c.corps;
-      std::size_t decalage = dansEntete ? c.ecrits : c.ecrits - c.entete.size();
-      if (!dansEntete && decalage >= c.corps.size()) {
+      while (c.morceau < c.pieces() && c.decalage >= c.piece(c.morceau).size()) {
+        ++c.morceau;
+        c.decalage = 0;
+      }
+      if (c.morceau >= c.pieces()) {
         sock::fermerEcriture(c.fd);
         c.phase = Connexion::Phase::Fermeture;
         c.activite = maintenant;
         std::string().swap(c.entete);
         std::string().swap(c.corps);
+        c.suite.clear();
         return;
       }
-      auto ecrit = sock::ecrire(c.fd, source.data() + decalage, source.size() - decalage);
+      auto source = c.piece(c.morceau).substr(c.decalage);
+      auto ecrit = sock::ecrire(c.fd, source.data(), source.size());
       if (ecrit.etat == sock::Etat::Attente) return;
       if (ecrit.etat != sock::Etat::Octets) {
         fermerConnexion(id);
         return;
       }
-      c.ecrits += ecrit.n;
+      c.decalage += ecrit.n;
       c.activite = maintenant;
     }
   };
@@ -275,7 +288,9 @@ void Serveur::boucle() {
       auto& c = it->second;
       c.entete = enteteReponse(travail->reponse);
       c.corps = std::move(travail->reponse.corps);
-      c.ecrits = 0;
+      c.suite = std::move(travail->reponse.suite);
+      c.morceau = 0;
+      c.decalage = 0;
       c.phase = Connexion::Phase::Ecriture;
       c.activite = c.debutEcriture = maintenant;
       ecrireConnexion(travail->id, c, maintenant);

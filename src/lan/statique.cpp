@@ -1,5 +1,7 @@
 #include "lan/statique.h"
 
+#include "lan/compression.h"
+
 #include <algorithm>
 #include <fstream>
 #include <optional>
@@ -88,7 +90,56 @@ std::string marquerIndex(std::string_view html) {
   return sortie;
 }
 
-Reponse servirStatique(const SourcesStatiques& sources, std::string_view chemin) {
+std::shared_ptr<const std::string> CacheGzip::gzip(const std::string& cle, const std::string& octets) {
+  {
+    std::lock_guard verrou(verrou_);
+    auto it = entrees_.find(cle);
+    if (it != entrees_.end() && it->second.octets == octets) return it->second.gzip;
+  }
+  // Compressed off the lock; two first readers of one file may both compress it, once.
+  auto compresse = lan::gzip(octets);
+  std::shared_ptr<const std::string> resultat;
+  if (compresse.size() < octets.size()) resultat = std::make_shared<const std::string>(std::move(compresse));
+  std::lock_guard verrou(verrou_);
+  // The page's files are a few megabytes; a folder that keeps changing must not grow this.
+  constexpr std::size_t kPlafond = 64u << 20;
+  if (auto it = entrees_.find(cle); it != entrees_.end()) {
+    total_ -= it->second.octets.size() + (it->second.gzip ? it->second.gzip->size() : 0);
+    entrees_.erase(it);
+  }
+  auto taille = octets.size() + (resultat ? resultat->size() : 0);
+  if (total_ + taille > kPlafond) {
+    entrees_.clear();
+    total_ = 0;
+  }
+  if (taille <= kPlafond) {
+    entrees_.emplace(cle, Entree{octets, resultat});
+    total_ += taille;
+  }
+  return resultat;
+}
+
+namespace {
+
+Reponse fichierServi(const SourcesStatiques& sources, const std::string& cle, std::string mime, std::string octets,
+                     bool gzip) {
+  Reponse reponse;
+  reponse.typeContenu = std::move(mime);
+  reponse.varieSelonEncodage = true;
+  if (gzip && sources.cacheGzip) {
+    if (auto compresse = sources.cacheGzip->gzip(cle, octets)) {
+      reponse.encodage = "gzip";
+      reponse.suite.push_back(std::move(compresse));
+      return reponse;
+    }
+  }
+  reponse.corps = std::move(octets);
+  return reponse;
+}
+
+}  // namespace
+
+Reponse servirStatique(const SourcesStatiques& sources, std::string_view chemin, bool gzip) {
   bool index = chemin == "/" || chemin == "/rejoindre-equipe" || chemin.starts_with("/rejoindre-equipe/");
   if (!index) {
     auto barre = chemin.rfind('/');
@@ -98,11 +149,11 @@ Reponse servirStatique(const SourcesStatiques& sources, std::string_view chemin)
   if (index) {
     auto page = chercherFichier(sources, "index.html");
     if (!page) return reponseTexte(404, "index.html introuvable");
-    return {200, std::string(kTypeHtml), marquerIndex(page->octets)};
+    return fichierServi(sources, "/index.html", std::string(kTypeHtml), marquerIndex(page->octets), gzip);
   }
   auto fichier = chercherFichier(sources, chemin);
   if (!fichier) return reponseTexte(404, "Not Found");
-  return {200, std::move(fichier->mime), std::move(fichier->octets)};
+  return fichierServi(sources, std::string(chemin), std::move(fichier->mime), std::move(fichier->octets), gzip);
 }
 
 }  // namespace talven::lan

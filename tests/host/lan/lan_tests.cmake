@@ -7,15 +7,17 @@ add_executable(lan_unit_tests
   ${TALVEN_LAN_TESTS}/ecrivain_test.cpp
   ${TALVEN_LAN_TESTS}/statique_test.cpp
   ${TALVEN_LAN_TESTS}/sessions_test.cpp
-  ${TALVEN_LAN_TESTS}/etat_test.cpp)
-target_link_libraries(lan_unit_tests PRIVATE talven_lan GTest::gtest_main)
+  ${TALVEN_LAN_TESTS}/etat_test.cpp
+  ${TALVEN_LAN_TESTS}/compression_test.cpp)
+target_link_libraries(lan_unit_tests PRIVATE talven_lan ZLIB::ZLIB GTest::gtest_main)
 gtest_discover_tests(lan_unit_tests TEST_PREFIX "lan.unit." PROPERTIES LABELS "lan;unit")
 
 add_executable(lan_server_tests
   ${TALVEN_LAN_TESTS}/serveur_test.cpp
   ${TALVEN_LAN_TESTS}/api_test.cpp
-  ${TALVEN_LAN_TESTS}/mutation_test.cpp)
-target_link_libraries(lan_server_tests PRIVATE talven_lan GTest::gtest_main)
+  ${TALVEN_LAN_TESTS}/mutation_test.cpp
+  ${TALVEN_LAN_TESTS}/sobriete_test.cpp)
+target_link_libraries(lan_server_tests PRIVATE talven_lan ZLIB::ZLIB GTest::gtest_main)
 gtest_discover_tests(lan_server_tests TEST_PREFIX "lan.server." PROPERTIES LABELS "lan;server" TIMEOUT 60)
 
 add_executable(lan_load_tests ${TALVEN_LAN_TESTS}/charge_test.cpp)

@@ -83,6 +83,7 @@ class ServeurLan : public ::testing::Test {
         {"/index.html", {"<html><head></head><body>app</body></html>", "text/html; charset=utf-8"}},
         {"/assets/app.js", {"console.log('app')", "text/javascript; charset=utf-8"}},
     };
+    table.insert(assetsEnPlus.begin(), assetsEnPlus.end());
     runtime = creerRuntime(
         [table](std::string_view c) -> std::optional<assets::Asset> {
           auto it = table.find(std::string(c));
@@ -120,6 +121,7 @@ class ServeurLan : public ::testing::Test {
     return reponse.json().value("token", "");
   }
 
+  std::map<std::string, assets::Asset> assetsEnPlus;  // set before SetUp
   DossierDonnees donnees;
   std::atomic<std::uint64_t> horloge{T0};
   std::function<void(const std::filesystem::path&, std::string_view)> ecritureEtat;  // the durable write when empty

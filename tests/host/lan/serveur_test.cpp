@@ -14,9 +14,11 @@ namespace {
 constexpr const char* kIndex =
     "<html><head><meta name=\"talven-wifi-host\" content=\"1\" /></head><body>app</body></html>";
 
-std::string tete(int statut, const char* raison, const char* type, std::size_t longueur) {
+// `vary`: page files, which readers accepting gzip may receive compressed.
+std::string tete(int statut, const char* raison, const char* type, std::size_t longueur, bool vary = false) {
   return "HTTP/1.1 " + std::to_string(statut) + " " + raison + "\r\nContent-Type: " + type +
-         "\r\nContent-Length: " + std::to_string(longueur) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+         "\r\nContent-Length: " + std::to_string(longueur) + (vary ? "\r\nVary: Accept-Encoding" : "") +
+         "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
 }
 
 TEST_F(ServeurLan, RequetesBrutes) {
@@ -39,11 +41,11 @@ TEST_F(ServeurLan, RequetesBrutes) {
       {"DELETE /api/wifi/login HTTP/1.1\r\n\r\n", false,
        tete(405, "Method Not Allowed", "text/plain", 18) + "Method Not Allowed"},
       {"GET /api/wifi/login HTTP/1.1\r\n\r\n", false,
-       tete(200, "OK", "text/html; charset=utf-8", std::strlen(kIndex)) + kIndex},
+       tete(200, "OK", "text/html; charset=utf-8", std::strlen(kIndex), true) + kIndex},
       {"GET /rejoindre-equipe?invite=ABC HTTP/1.1\r\n\r\n", false,
-       tete(200, "OK", "text/html; charset=utf-8", std::strlen(kIndex)) + kIndex},
+       tete(200, "OK", "text/html; charset=utf-8", std::strlen(kIndex), true) + kIndex},
       {"HEAD /assets/app.js HTTP/1.1\r\n\r\n", false,
-       tete(200, "OK", "text/javascript; charset=utf-8", 18) + "console.log('app')"},
+       tete(200, "OK", "text/javascript; charset=utf-8", 18, true) + "console.log('app')"},
       {"GET /manque.css HTTP/1.1\r\n\r\n", false, tete(404, "Not Found", "text/plain", 9) + "Not Found"},
       {"GET /../etc/hosts.txt HTTP/1.1\r\n\r\n", false, tete(404, "Not Found", "text/plain", 9) + "Not Found"},
       {"GET\r\n\r\n", false, ""},

@@ -98,14 +98,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     auto autre = petit.prendre();
     if (autre.methode != requete.methode || autre.chemin != requete.chemin || autre.requete != requete.requete ||
         autre.jeton != requete.jeton || autre.longueurContenu != requete.longueurContenu ||
-        autre.corps != requete.corps)
+        autre.corps != requete.corps || autre.accepteEncodage != requete.accepteEncodage ||
+        autre.siAucunCorrespond != requete.siAucunCorrespond)
       std::abort();
   }
   if (requete.longueurContenu > kLimiteCorps || requete.corps.size() > requete.longueurContenu) std::abort();
   auto reponse = repondre(partage(), statiques(), requete);
   auto tete = enteteReponse(reponse);
   if (!tete.starts_with("HTTP/1.1 ") || reponse.typeContenu.empty()) std::abort();
-  if (reponse.typeContenu.starts_with("application/json") && json::parse(reponse.corps, nullptr, false).is_discarded())
+  // A 304 has no body; a gzip body is checked by the server tests.
+  if (reponse.statut != 304 && reponse.encodage.empty() && reponse.typeContenu.starts_with("application/json") &&
+      json::parse(reponse.corpsComplet(), nullptr, false).is_discarded())
     std::abort();
   return 0;
 }

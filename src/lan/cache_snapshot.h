@@ -1,0 +1,53 @@
+// Snapshot answers from a cache: a phone polls every four seconds, mostly for nothing.
+// The parts shared by every reader (profile, each table, tombstones) are serialised, and
+// compressed when a reader accepts gzip, once per change of that part; only the small head
+// naming the reader's account and the revision is made per request. A validator names one
+// content of the shared parts seen by one account, so an unchanged reader gets 304.
+#pragma once
+
+#include "lan/etat.h"
+#include "lan/http.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace talven::lan {
+
+// Everything a snapshot answer needs, taken under the state lock in O(number of tables).
+struct VueSnapshot {
+  json compte;  // public account of the reader
+  std::uint64_t revision = 0;
+  std::shared_ptr<const json> structure;
+  std::shared_ptr<const json> tombstones;
+  Tables tables;
+};
+
+class CacheSnapshot {
+ public:
+  explicit CacheSnapshot(SourceAleatoire aleatoire) : aleatoire_(std::move(aleatoire)) {}
+
+  // The 200 (identity or gzip, with its validator) or the 304 for this reader's request.
+  // Called off the state lock.
+  Reponse repondre(const VueSnapshot& vue, const Requete& requete);
+
+ private:
+  struct Segment;
+  struct Version;
+  std::shared_ptr<Version> version(const VueSnapshot& vue);
+  std::string validateur(Version& version, const std::string& compte);
+  void construireTextes(Version& version);
+  void construireDeflate(Version& version);
+
+  SourceAleatoire aleatoire_;
+  std::mutex versions_;  // short: choosing the version, the validators
+  std::shared_ptr<Version> courante_, precedente_;
+  std::uint64_t prochainNumero_ = 1;
+  // Held while a version's parts are built, so one change is serialised and compressed
+  // once however many readers ask at the same moment.
+  std::mutex construction_;
+  std::map<std::string, std::shared_ptr<Segment>> segments_;  // by part name, under construction_
+};
+
+}  // namespace talven::lan
