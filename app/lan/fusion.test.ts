@@ -4,6 +4,7 @@ import { describe, expect, it, vi } from 'vitest';
 import {
   CLE_META_INVITATIONS,
   CLE_META_LAN_TIRAGE,
+  CLE_META_LAN_TIRAGE_POSITION,
   ecrireCompte,
   ecrireMeta,
   enregistrerFiche,
@@ -12,6 +13,7 @@ import {
   lireJournalRecent,
   lireMeta,
   lireTombstones,
+  surChangement,
   verifierJournal,
 } from '../records';
 import type * as Records from '../records';
@@ -157,6 +159,37 @@ describe('appliquerChangements', () => {
     ]);
     expect((await journal()).filter((e) => e[1] === 'CREATION')).toHaveLength(3);
     expect(await lireMeta(CLE_META_LAN_TIRAGE)).toEqual({ en_attente: [], appliquees: ['op-a', 'op-b', 'op-c'] });
+  });
+
+  it('a window closed mid-batch resumes after the last entry its position row names, and a stale row is ignored', async () => {
+    const mutations = ['a', 'b', 'c'].map((id) => ({ type: 'upsert', table: T, record: { id, op_uuid: 'op-' + id, nom_client: id }, utilisateur: 'ali' }));
+    // The state a kill leaves after "a" was applied and its position written; the owner has edited "a" since.
+    await enregistrerFiche(T, { id: 'a', op_uuid: 'op-proprietaire', nom_client: 'a modifiée' }, 'proprietaire');
+    await ecrireMeta(CLE_META_LAN_TIRAGE, { en_attente: mutations, appliquees: [], serie: 's1' });
+    await ecrireMeta(CLE_META_LAN_TIRAGE_POSITION, { serie: 's1', faites: 1 });
+    await appliquerChangements({ mutations: [] });
+    expect((await listerFiches(T)).map((f) => [f.id, f.nom_client])).toEqual([
+      ['a', 'a modifiée'],
+      ['b', 'b'],
+      ['c', 'c'],
+    ]);
+    expect(await lireMeta(CLE_META_LAN_TIRAGE)).toEqual({ en_attente: [], appliquees: ['op-a', 'op-b', 'op-c'] });
+
+    // A position row of another writing of the batch says nothing about this one.
+    const d = { type: 'upsert', table: T, record: { id: 'd', op_uuid: 'op-d', nom_client: 'd' }, utilisateur: 'ali' };
+    await ecrireMeta(CLE_META_LAN_TIRAGE, { en_attente: [d], appliquees: [], serie: 's2' });
+    await appliquerChangements({ mutations: [] });
+    expect((await listerFiches(T)).map((f) => f.id)).toContain('d');
+  });
+
+  it('applying a long batch tells the meta table\'s listeners nothing', async () => {
+    const tables: string[] = [];
+    const fin = surChangement((t) => tables.push(...t));
+    const mutations = Array.from({ length: 30 }, (_, i) => ({ type: 'upsert', table: T, record: { id: 'x' + i, op_uuid: 'op-x' + i }, utilisateur: 'ali' }));
+    await appliquerChangements({ mutations });
+    fin();
+    expect(tables.filter((t) => t === 'meta')).toEqual([]);
+    expect(tables.filter((t) => t === T)).toHaveLength(30);
   });
 
   it('a batch handed over again after a server restart does not bring an old change back over a newer one', async () => {

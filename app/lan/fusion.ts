@@ -5,16 +5,24 @@
 // a closed window must not lose them. The server may hand a batch over again
 // after its own restart: the last applied `op_uuid`s are kept beside the
 // batch, so an old change never comes back over a newer one.
+//
+// The batch is written once when pulled and once when done (or when a save
+// fails); between the two, only a small position row follows each applied
+// entry. Rewriting the whole remaining batch after every entry made a long
+// backlog quadratic, and woke every listener of the meta table each time.
 import type { Compte, Invitation } from '../access';
 import { lireListeInvitations } from '../access';
 import {
   CLE_META_INVITATIONS,
   CLE_META_LAN_TIRAGE,
+  CLE_META_LAN_TIRAGE_POSITION,
   ecrireCompte,
   ecrireMeta,
+  ecrireMetaInterne,
   enregistrerFiche,
   lireMeta,
   moduleParTable,
+  nouvelUuid,
   supprimerFiches,
   type ValeursFiche,
 } from '../records';
@@ -74,18 +82,34 @@ export const OPS_APPLIQUEES_MAX = 1000;
 interface Lot {
   en_attente: Mutation[];
   appliquees: string[];
+  /** Names this writing of the batch, so that a position row from an older one is not misread. */
+  serie?: string;
 }
 
+interface Position {
+  serie: string;
+  faites: number;
+}
+
+function ajouterAppliquee(appliquees: string[], op: string): string[] {
+  return op === '' ? appliquees : [...appliquees, op].slice(-OPS_APPLIQUEES_MAX);
+}
+
+/** The stored batch, less the entries its position row says were applied. */
 async function lireLot(): Promise<Lot> {
   const v = await lireMeta(CLE_META_LAN_TIRAGE);
   const lot = estObjet(v) ? v : {};
-  return {
-    en_attente: Array.isArray(lot.en_attente) ? lot.en_attente.filter(estObjet) : [],
-    appliquees: Array.isArray(lot.appliquees) ? lot.appliquees.filter((o): o is string => typeof o === 'string') : [],
-  };
+  let en_attente = Array.isArray(lot.en_attente) ? lot.en_attente.filter(estObjet) : [];
+  let appliquees = Array.isArray(lot.appliquees) ? lot.appliquees.filter((o): o is string => typeof o === 'string') : [];
+  const p = await lireMeta<Partial<Position>>(CLE_META_LAN_TIRAGE_POSITION);
+  if (typeof lot.serie === 'string' && estObjet(p) && p.serie === lot.serie && typeof p.faites === 'number' && p.faites > 0) {
+    for (const m of en_attente.slice(0, p.faites)) appliquees = ajouterAppliquee(appliquees, opDe(m));
+    en_attente = en_attente.slice(p.faites);
+  }
+  return { en_attente, appliquees };
 }
 
-const ecrireLot = (lot: Lot) => ecrireMeta(CLE_META_LAN_TIRAGE, lot);
+const ecrireLot = (lot: Lot) => ecrireMetaInterne(CLE_META_LAN_TIRAGE, lot);
 
 /**
  * Applies one pull: first what an earlier cycle left, then the new
@@ -95,22 +119,29 @@ const ecrireLot = (lot: Lot) => ecrireMeta(CLE_META_LAN_TIRAGE, lot);
  */
 export async function appliquerChangements(tirage: Tirage): Promise<ResultatFusion> {
   const nouvelles = Array.isArray(tirage.mutations) ? tirage.mutations.filter(estObjet) : [];
-  let lot = await lireLot();
-  if (nouvelles.length > 0) {
-    lot = { ...lot, en_attente: [...lot.en_attente, ...nouvelles] };
-    await ecrireLot(lot);
-  }
+  const stocke = await lireLot();
+  const a_faire = [...stocke.en_attente, ...nouvelles];
+  let appliquees = stocke.appliquees;
   let applique = false;
-  while (lot.en_attente.length > 0) {
-    const m = lot.en_attente[0];
-    const op = opDe(m);
-    const deja = op !== '' && lot.appliquees.includes(op);
-    if (!deja && (await appliquerMutation(m))) applique = true;
-    lot = {
-      en_attente: lot.en_attente.slice(1),
-      appliquees: op === '' || deja ? lot.appliquees : [...lot.appliquees, op].slice(-OPS_APPLIQUEES_MAX),
-    };
-    await ecrireLot(lot);
+  if (a_faire.length > 0) {
+    const serie = nouvelUuid();
+    await ecrireLot({ en_attente: a_faire, appliquees, serie });
+    let faites = 0;
+    try {
+      for (const m of a_faire) {
+        const op = opDe(m);
+        const deja = op !== '' && appliquees.includes(op);
+        if (!deja && (await appliquerMutation(m))) applique = true;
+        if (!deja) appliquees = ajouterAppliquee(appliquees, op);
+        faites++;
+        await ecrireMetaInterne(CLE_META_LAN_TIRAGE_POSITION, { serie, faites } satisfies Position);
+      }
+    } catch (e) {
+      // What is left waits for the next cycle, written whole so that it no longer depends on the position row.
+      await ecrireLot({ en_attente: a_faire.slice(faites), appliquees });
+      throw e;
+    }
+    await ecrireLot({ en_attente: [], appliquees });
   }
 
   const resultat: ResultatFusion = { applique };

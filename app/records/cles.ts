@@ -16,6 +16,8 @@ export const CLE_META_TOMBSTONES = 'tombstones_sync';
 export const CLE_META_INVITATIONS = 'invitations_equipe';
 /** Collaborators' changes pulled from the LAN server and not yet applied. */
 export const CLE_META_LAN_TIRAGE = 'lan_mutations_tirees';
+/** How far the stored pulled batch has been applied: its series and the number of entries done. */
+export const CLE_META_LAN_TIRAGE_POSITION = 'lan_mutations_tirees_position';
 /** Record counts per module table, kept with the records (never exported). */
 export const CLE_META_COMPTES = 'comptes_fiches';
 

@@ -43,6 +43,15 @@ export async function ecrireMeta(cle: string, valeur: unknown): Promise<void> {
   signalerApresValidation([TABLE_META]);
 }
 
+/**
+ * A meta row that only this page reads (bookkeeping no screen, snapshot or
+ * export shows): written without telling listeners, so a loop that records
+ * its progress after each step does not wake them each time.
+ */
+export async function ecrireMetaInterne(cle: string, valeur: unknown): Promise<void> {
+  await table<Cle>(TABLE_META).put({ cle, valeur });
+}
+
 async function compterFiches(formation: boolean): Promise<Record<string, number>> {
   const parTable = await lireComptesTables();
   const comptes: Record<string, number> = {};
