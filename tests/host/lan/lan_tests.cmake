@@ -7,7 +7,8 @@ add_executable(lan_unit_tests
   ${TALVEN_LAN_TESTS}/ecrivain_test.cpp
   ${TALVEN_LAN_TESTS}/statique_test.cpp
   ${TALVEN_LAN_TESTS}/sessions_test.cpp
-  ${TALVEN_LAN_TESTS}/etat_test.cpp)
+  ${TALVEN_LAN_TESTS}/etat_test.cpp
+  ${TALVEN_LAN_TESTS}/etat_posix_test.cpp)
 target_link_libraries(lan_unit_tests PRIVATE talven_lan GTest::gtest_main)
 gtest_discover_tests(lan_unit_tests TEST_PREFIX "lan.unit." PROPERTIES LABELS "lan;unit")
 
