@@ -4,7 +4,7 @@
 # XDG folders, machine-id files, a file-size limit) and the window. In their place, the
 # Windows-only table of this folder.
 set(TALVEN_UNIT_TESTS ${CMAKE_SOURCE_DIR}/tests/host/unit)
-set(TALVEN_LAN_TESTS ${CMAKE_SOURCE_DIR}/tests/host/lan)
+include(${CMAKE_SOURCE_DIR}/tests/host/lan/lan_suites.cmake)
 
 file(GLOB TALVEN_WIN_UNIT_SOURCES CONFIGURE_DEPENDS ${TALVEN_UNIT_TESTS}/*.cpp)
 list(FILTER TALVEN_WIN_UNIT_SOURCES EXCLUDE REGEX "(_posix_test|assets_test)\\.cpp$")
@@ -18,25 +18,16 @@ target_include_directories(windows_tests PRIVATE ${TALVEN_UNIT_TESTS} ${TALVEN_L
 target_link_libraries(windows_tests PRIVATE talven_lan gtest_main advapi32)
 add_test(NAME win.windows COMMAND windows_tests --gtest_brief=1)
 
-add_executable(lan_unit_tests
-  ${TALVEN_LAN_TESTS}/http_test.cpp
-  ${TALVEN_LAN_TESTS}/cadrage_test.cpp
-  ${TALVEN_LAN_TESTS}/ecrivain_test.cpp
-  ${TALVEN_LAN_TESTS}/statique_test.cpp
-  ${TALVEN_LAN_TESTS}/sessions_test.cpp
-  ${TALVEN_LAN_TESTS}/etat_test.cpp)
+add_executable(lan_unit_tests ${TALVEN_LAN_UNIT_SOURCES})
 target_link_libraries(lan_unit_tests PRIVATE talven_lan gtest_main advapi32)
 add_test(NAME win.lan.unit COMMAND lan_unit_tests --gtest_brief=1)
 
-add_executable(lan_server_tests
-  ${TALVEN_LAN_TESTS}/serveur_test.cpp
-  ${TALVEN_LAN_TESTS}/api_test.cpp
-  ${TALVEN_LAN_TESTS}/mutation_test.cpp)
+add_executable(lan_server_tests ${TALVEN_LAN_SERVER_SOURCES})
 target_link_libraries(lan_server_tests PRIVATE talven_lan gtest_main ws2_32 advapi32)
 add_test(NAME win.lan.server COMMAND lan_server_tests --gtest_brief=1)
 set_tests_properties(win.lan.server PROPERTIES TIMEOUT 300)
 
-add_executable(lan_load_tests ${TALVEN_LAN_TESTS}/charge_test.cpp)
+add_executable(lan_load_tests ${TALVEN_LAN_LOAD_SOURCES})
 target_link_libraries(lan_load_tests PRIVATE talven_lan gtest_main ws2_32 advapi32)
 add_test(NAME win.lan.load COMMAND lan_load_tests --gtest_brief=1)
 set_tests_properties(win.lan.load PROPERTIES TIMEOUT 300)
