@@ -91,7 +91,9 @@ test-e2e: build
 	npx playwright test
 
 # A private Wine prefix in the build folder (made once, about 20 s), its server kept up for
-# the whole run so each test binary starts fast, and stopped at the end.
+# the whole run so each test binary starts fast, and stopped at the end. Wine's own
+# services are started before the tests: started by a test, they would inherit its output
+# and ctest would wait on them forever.
 test-windows: .deps/apt-windows.stamp
 	@if [ ! -f $(WINDOWS_BUILD_DIR)/CMakeCache.txt ]; then \
 	  cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release; \
@@ -100,7 +102,8 @@ test-windows: .deps/apt-windows.stamp
 	@if [ ! -f $(WINDOWS_BUILD_DIR)/wine/system.reg ]; then \
 	  mkdir -p $(WINDOWS_BUILD_DIR)/wine && $(WINE_ENV) $(WINE_DIR)/wine64 wineboot -i; \
 	fi
-	@$(WINE_ENV) $(WINE_DIR)/wineserver -p; \
+	@$(WINE_ENV) $(WINE_DIR)/wineserver -p >/dev/null 2>&1 </dev/null; \
+	$(WINE_ENV) $(WINE_DIR)/wine64 wineboot >/dev/null 2>&1 </dev/null; \
 	status=0; $(WINE_ENV) ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure || status=$$?; \
 	$(WINE_ENV) $(WINE_DIR)/wineserver -k; exit $$status
 
@@ -109,6 +112,7 @@ test: build
 	$(MAKE) --no-print-directory test-host
 	$(MAKE) --no-print-directory test-page
 	$(MAKE) --no-print-directory test-e2e
+	$(MAKE) --no-print-directory test-windows
 
 clean:
 	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) dist .deps test-results playwright-report

@@ -4,12 +4,13 @@
 
 #include "platform/texte_win.h"
 
-// clang-format off: winsock2.h must come before windows.h and iphlpapi.h.
+// Winsock 2 first, then what builds on it.
+#include <winsock2.h>
+
+#include <ws2tcpip.h>
+
 #include <iphlpapi.h>
 #include <windows.h>
-#include <winsock2.h>
-#include <ws2tcpip.h>
-// clang-format on
 
 #include <algorithm>
 

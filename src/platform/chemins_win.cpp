@@ -1,10 +1,9 @@
 #include "platform/chemins.h"
 
 #include <windows.h>
-// clang-format off: shlobj.h needs windows.h first.
+
 #include <knownfolders.h>
 #include <shlobj.h>
-// clang-format on
 
 #include <string>
 

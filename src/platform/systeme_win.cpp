@@ -1,12 +1,11 @@
 #include "platform/systeme.h"
 #include "platform/texte_win.h"
 
-// clang-format off: windows.h first, the others build on it.
+#include <windows.h>
+
 #include <bcrypt.h>
 #include <objbase.h>
 #include <shellapi.h>
-#include <windows.h>
-// clang-format on
 
 #include <atomic>
 #include <memory>

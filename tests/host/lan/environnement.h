@@ -11,8 +11,9 @@
 #include "../unit/aide.h"
 
 #ifdef _WIN32
-#include <aclapi.h>
 #include <windows.h>
+
+#include <aclapi.h>
 
 #include <memory>
 #include <vector>

@@ -5,10 +5,9 @@
 #include <cstddef>
 
 #ifdef _WIN32
-// clang-format off: tlhelp32.h needs windows.h first.
-#include <tlhelp32.h>
 #include <windows.h>
-// clang-format on
+
+#include <tlhelp32.h>
 #else
 #include <sys/resource.h>
 

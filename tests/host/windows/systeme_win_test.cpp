@@ -1,8 +1,8 @@
 // Windows services: the registry read, owner-only state files, a replaced file held open
 // by another program, the random source, the shell's refusal and the exclusive port.
-// clang-format off: Winsock 2 before anything brings windows.h.
+// Winsock 2 before anything brings windows.h.
 #include <winsock2.h>
-// clang-format on
+
 #include "files/fichiers.h"
 #include "lan/socket.h"
 #include "platform/systeme.h"

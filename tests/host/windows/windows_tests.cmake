@@ -31,3 +31,6 @@ add_executable(lan_load_tests ${TALVEN_LAN_LOAD_SOURCES})
 target_link_libraries(lan_load_tests PRIVATE talven_lan gtest_main ws2_32 advapi32)
 add_test(NAME win.lan.load COMMAND lan_load_tests --gtest_brief=1)
 set_tests_properties(win.lan.load PROPERTIES TIMEOUT 300)
+
+# A Wine start that hangs must fail the run, not hold it.
+set_tests_properties(win.unit win.windows win.lan.unit PROPERTIES TIMEOUT 120)
