@@ -8,11 +8,17 @@ APT_PACKAGES := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-
   xvfb xauth chromium clang libclang-rt-14-dev clang-format fonts-dejavu-core dbus-x11 \
   libsimdjson-dev zlib1g-dev qpdf poppler-utils lld libreoffice-calc-nogui zbar-tools
 
-.PHONY: deps build page host run test test-host test-page test-e2e lint-host clean
+# The host core cross-compiled for Windows and tested under Wine (make test-windows).
+# GoogleTest is built from Debian's source package with the MinGW toolchain.
+WINDOWS_BUILD_DIR ?= build-windows
+APT_PACKAGES_WINDOWS := g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 googletest cmake
+WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD_DIR))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+WINE_DIR := /usr/lib/wine
+
+.PHONY: deps build page host run test test-host test-page test-e2e test-windows lint-host clean
 
 # System packages (Debian 12). Root installs them; anyone else is told what is missing.
-.deps/apt.stamp: Makefile
-	@missing=""; for p in $(APT_PACKAGES); do \
+INSTALLER_APT = missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -23,6 +29,13 @@ APT_PACKAGES := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-
 	  echo "Installation des paquets système :$$missing"; \
 	  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
 	fi
+
+.deps/apt.stamp: Makefile
+	@$(call INSTALLER_APT,$(APT_PACKAGES))
+	@mkdir -p .deps && touch $@
+
+.deps/apt-windows.stamp: Makefile
+	@$(call INSTALLER_APT,$(APT_PACKAGES_WINDOWS))
 	@mkdir -p .deps && touch $@
 
 node_modules/.package-lock.json: package.json package-lock.json
@@ -82,11 +95,29 @@ test-page: deps
 test-e2e: build
 	npx playwright test
 
+# A private Wine prefix in the build folder (made once, about 20 s), its server kept up for
+# the whole run so each test binary starts fast, and stopped at the end. Wine's own
+# services are started before the tests: started by a test, they would inherit its output
+# and ctest would wait on them forever.
+test-windows: .deps/apt-windows.stamp
+	@if [ ! -f $(WINDOWS_BUILD_DIR)/CMakeCache.txt ]; then \
+	  cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release; \
+	fi
+	cmake --build $(WINDOWS_BUILD_DIR) -j$$(nproc)
+	@if [ ! -f $(WINDOWS_BUILD_DIR)/wine/system.reg ]; then \
+	  mkdir -p $(WINDOWS_BUILD_DIR)/wine && $(WINE_ENV) $(WINE_DIR)/wine64 wineboot -i; \
+	fi
+	@$(WINE_ENV) $(WINE_DIR)/wineserver -p >/dev/null 2>&1 </dev/null; \
+	$(WINE_ENV) $(WINE_DIR)/wine64 wineboot >/dev/null 2>&1 </dev/null; \
+	status=0; $(WINE_ENV) ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure || status=$$?; \
+	$(WINE_ENV) $(WINE_DIR)/wineserver -k; exit $$status
+
 test: build
 	$(MAKE) --no-print-directory lint-host
 	$(MAKE) --no-print-directory test-host
 	$(MAKE) --no-print-directory test-page
 	$(MAKE) --no-print-directory test-e2e
+	$(MAKE) --no-print-directory test-windows
 
 clean:
-	rm -rf $(BUILD_DIR) dist .deps test-results playwright-report
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) dist .deps test-results playwright-report

@@ -6,6 +6,16 @@
 #include <system_error>
 
 namespace talven::files {
+namespace {
+
+// The page gets UTF-8 whatever the system's own encoding of names (on Windows, string()
+// would give the ANSI code page and lose a user name such as "Zoé").
+std::string texteChemin(const std::filesystem::path& chemin) {
+  auto u8 = chemin.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+}  // namespace
 
 bridge::Resultat enregistrerFichierLocal(const DemandeEnregistrement& demande, const std::filesystem::path& base,
                                          const Ouvreur& ouvrir) {
@@ -24,8 +34,8 @@ bridge::Resultat enregistrerFichierLocal(const DemandeEnregistrement& demande, c
     return bridge::Resultat::echec("Écriture fichier impossible : " + *erreur);
   }
   // The viewer's start-up is not our concern: the file is saved either way.
-  if (demande.ouvrirApres) (void)ouvrir(fichier.string());
-  return bridge::Resultat::succes(fichier.string());
+  if (demande.ouvrirApres) (void)ouvrir(texteChemin(fichier));
+  return bridge::Resultat::succes(texteChemin(fichier));
 }
 
 }  // namespace talven::files

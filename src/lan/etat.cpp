@@ -1,9 +1,6 @@
 #include "lan/etat.h"
 
 #include <chrono>
-#include <clocale>
-#include <cwctype>
-#include <locale.h>
 #include <unordered_map>
 
 namespace talven::lan {
@@ -61,8 +58,6 @@ std::string rogner(std::string_view s) {
 }
 
 std::string minusculesUnicode(std::string_view entree) {
-  // Simple case mapping of the C.UTF-8 locale: covers the accented Latin letters of identifiers.
-  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
   std::string sortie;
   sortie.reserve(entree.size());
   for (std::size_t i = 0; i < entree.size();) {
@@ -80,12 +75,12 @@ std::string minusculesUnicode(std::string_view entree) {
       valide = (suite & 0xC0) == 0x80;
       point = (point << 6) | (suite & 0x3F);
     }
-    if (!valide || !utf8) {
+    if (!valide) {
       sortie.push_back(static_cast<char>(c));
       ++i;
       continue;
     }
-    auto bas = static_cast<char32_t>(towlower_l(static_cast<wint_t>(point), utf8));
+    auto bas = platform::minusculeUnicode(point);
     if (bas < 0x80) sortie.push_back(static_cast<char>(bas));
     else if (bas < 0x800) {
       sortie.push_back(static_cast<char>(0xC0 | (bas >> 6)));

@@ -1,5 +1,6 @@
 # LAN server library (sockets, HTTP, API, sessions, state file, commands).
 file(GLOB TALVEN_LAN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/lan/*.cpp)
+list(FILTER TALVEN_LAN_SOURCES EXCLUDE REGEX "_win\\.cpp$")
 add_library(talven_lan STATIC ${TALVEN_LAN_SOURCES})
 target_include_directories(talven_lan PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # simdjson (Debian libsimdjson-dev) parses published snapshots within the time budget.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lan/etat.h"
+#include "lan/socket.h"
 #include "lan/statique.h"
 
 #include <atomic>
@@ -63,9 +64,9 @@ class Serveur {
   std::shared_ptr<EtatPartage> partage_;
   std::shared_ptr<const SourcesStatiques> statiques_;
   LimitesServeur limites_;
-  int ecoute_ = -1;
+  sock::Descripteur ecoute_ = sock::kInvalide;
   std::uint16_t port_ = 0;
-  int reveilLecture_ = -1, reveilEcriture_ = -1;
+  sock::Descripteur reveilLecture_ = sock::kInvalide, reveilEcriture_ = sock::kInvalide;
   std::atomic<bool> enService_{false};
   std::atomic<bool> forcer_{false};
   std::atomic<bool> fini_{false};

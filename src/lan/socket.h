@@ -1,4 +1,4 @@
-// The only door to the system's sockets (POSIX here; a Winsock twin can implement the same).
+// The only door to the system's sockets: socket_posix.cpp, or socket_win.cpp (Winsock 2).
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,12 @@
 
 namespace talven::lan::sock {
 
+#ifdef _WIN32
+// A SOCKET is a kernel handle: never negative as a signed value, and INVALID_SOCKET is -1.
+using Descripteur = std::intptr_t;
+#else
 using Descripteur = int;
+#endif
 inline constexpr Descripteur kInvalide = -1;
 
 struct Ecoute {

@@ -1,6 +1,7 @@
 #include "platform/systeme.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <spawn.h>
 #include <sys/random.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <cwctype>
 #include <fstream>
 #include <system_error>
 #include <thread>
@@ -86,6 +88,12 @@ std::optional<std::string> ecrireFichierAtomique(const std::filesystem::path& ci
     close(fdDossier);
   }
   return std::nullopt;
+}
+
+char32_t minusculeUnicode(char32_t point) {
+  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (!utf8) return point;
+  return static_cast<char32_t>(towlower_l(static_cast<wint_t>(point), utf8));
 }
 
 bool octetsAleatoires(std::span<unsigned char> octets) {

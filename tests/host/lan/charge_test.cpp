@@ -1,10 +1,8 @@
 // Floods: idle connections and headers sent a byte at a time must not starve a normal
 // client, nor make the server create a thread per connection. Counts are small here;
 // bench/lan/charge.sh runs the same cases larger (TALVEN_CHARGE_CONNEXIONS).
+#include "processus.h"
 #include "serveur_fixture.h"
-
-#include <poll.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,25 +18,6 @@ std::size_t nombreConnexions(std::size_t defaut) {
   return defaut;
 }
 
-// The flood needs one descriptor per connection on both ends: raise the soft limit to
-// the hard one, and keep the flood under what the machine allows.
-std::size_t descripteursDisponibles() {
-  rlimit limite{};
-  if (::getrlimit(RLIMIT_NOFILE, &limite) != 0) return 1024;
-  if (limite.rlim_cur < limite.rlim_max) {
-    limite.rlim_cur = limite.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &limite);
-    ::getrlimit(RLIMIT_NOFILE, &limite);
-  }
-  return limite.rlim_cur == RLIM_INFINITY ? 1u << 20 : static_cast<std::size_t>(limite.rlim_cur);
-}
-
-std::size_t filsDuProcessus() {
-  std::size_t n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-  return n;
-}
-
 // Answer of a normal client; the time it took is printed for the bench script.
 ReponseHttp clientNormal(std::uint16_t port, const char* cas) {
   auto debut = std::chrono::steady_clock::now();
@@ -47,7 +26,7 @@ ReponseHttp clientNormal(std::uint16_t port, const char* cas) {
   if (fd >= 0) {
     envoyerTout(fd, "GET /api/wifi/info HTTP/1.1\r\n\r\n");
     reponse = lireReponse(fd);
-    ::close(fd);
+    fermerSocket(fd);
   }
   auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
   std::printf("[charge] %s : client normal servi en %.1f ms\n", cas, ms);
@@ -55,7 +34,7 @@ ReponseHttp clientNormal(std::uint16_t port, const char* cas) {
 }
 
 void fermerTout(std::vector<int>& fds) {
-  for (int fd : fds) ::close(fd);
+  for (int fd : fds) fermerSocket(fd);
   fds.clear();
 }
 
@@ -89,16 +68,15 @@ TEST_F(ServeurLan, EntetesEnvoyeesOctetParOctet) {
   const std::string tete = "GET / HTTP/1.1\r\nX-Lent: ";
   // One byte per connection every 400 ms: never idle long enough for the 5 s time-out.
   for (std::size_t octet = 0; octet < 5; ++octet) {
-    for (int fd : lents) ::send(fd, &tete[octet], 1, MSG_NOSIGNAL);
+    for (int fd : lents) envoyer(fd, &tete[octet], 1);
     EXPECT_EQ(clientNormal(port, "en-têtes lents").statut, 200);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }
   // Past the head deadline every slow client has been dropped without an answer.
   std::size_t fermees = 0;
   for (int fd : lents) {
-    pollfd p{fd, POLLIN, 0};
     char c;
-    if (::poll(&p, 1, 2000) == 1 && ::recv(fd, &c, 1, 0) <= 0) ++fermees;
+    if (lisible(fd, 2000) && ::recv(fd, &c, 1, 0) <= 0) ++fermees;
   }
   EXPECT_EQ(fermees, lents.size());
   fermerTout(lents);
@@ -122,7 +100,7 @@ TEST_F(ServeurLan, LecteurLentNeRetientPasLeVerrou) {
   EXPECT_EQ(statut["revision"], 2);
   EXPECT_EQ(commande("maj_snapshot_wifi", {{"snapshotJson", "{}"}})["revision"], 3);
   auto reponse = lireReponse(fd);
-  ::close(fd);
+  fermerSocket(fd);
   EXPECT_EQ(reponse.statut, 200);
   EXPECT_EQ(reponse.json()["tables"]["reparations_atelier"].size(), 60001u);
 }

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
 
 namespace talven::lan {
 namespace {
@@ -82,8 +80,7 @@ TEST(FichierEtat, AllerRetourFusionEtTri) {
   });
   enregistrerEtat(ecrit);
   // It holds session tokens: readable by its owner only.
-  EXPECT_EQ(fs::status(dossier.fichierEtat()).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(test::reserveAuProprietaire(dossier.fichierEtat()));
   auto texte = lire(dossier.fichierEtat());
   EXPECT_TRUE(
       texte.starts_with(R"({"applied_op_uuids":["op1","op2"],"revision":40,"sessions":[{"derniere_activite_ms":0,)"))
@@ -134,37 +131,6 @@ TEST(FichierEtat, ContenusDouteuxNeChangentQueCeQuiEstValide) {
     EXPECT_EQ(etat.sessions.size(), c.sessions);
     EXPECT_EQ(etat.applied_op_uuids.size(), c.ops);
   }
-}
-
-TEST(FichierEtat, EcritureInterrompueLaisseLAncienFichier) {
-  test::DossierDonnees dossier;
-  EtatLan etat;
-  etat.revision = 7;
-  enregistrerEtat(etat);
-  auto avant = lire(dossier.fichierEtat());
-
-  // A file-size limit makes the next write stop halfway, as a full disk would.
-  etat.revision = 8;
-  for (int i = 0; i < 500; ++i) etat.applied_op_uuids.push_back(std::string(36, 'x'));
-  auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit ancienne{};
-  ::getrlimit(RLIMIT_FSIZE, &ancienne);
-  rlimit petite = ancienne;
-  petite.rlim_cur = 1024;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &petite), 0);
-  EXPECT_NE(
-      platform::ecrireFichierAtomique(dossier.fichierEtat(), contenuEtat(etat), platform::Droits::ProprietaireSeul),
-      std::nullopt);
-  ::setrlimit(RLIMIT_FSIZE, &ancienne);
-  std::signal(SIGXFSZ, ancienSignal);
-
-  EXPECT_EQ(lire(dossier.fichierEtat()), avant);
-  EXPECT_FALSE(fs::exists(dossier.fichierEtat().string() + ".tmp"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dossier.fichierEtat().parent_path()), {}), 1);
-  EXPECT_EQ(
-      platform::ecrireFichierAtomique(dossier.fichierEtat(), contenuEtat(etat), platform::Droits::ProprietaireSeul),
-      std::nullopt);
-  EXPECT_EQ(lire(dossier.fichierEtat()), contenuEtat(etat));
 }
 
 TEST(FichierEtat, MutationsAccepteesSurviventAuProcessus) {

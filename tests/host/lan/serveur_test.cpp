@@ -138,13 +138,8 @@ TEST_F(ServeurLan, PortsOccupesPuisPortSysteme) {
   auto base = portLibre();
   std::vector<int> occupes;
   for (int i = 0; i < 10; ++i) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(base + i));
-    a.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, 1) == 0) occupes.push_back(fd);
-    else ::close(fd);
+    int fd = occuperPort(static_cast<std::uint16_t>(base + i));
+    if (fd >= 0) occupes.push_back(fd);
   }
   auto resultat = dispatcher.invoquerSync("demarrer_serveur_wifi", {{"port", base}, {"snapshotJson", "{}"}});
   ASSERT_TRUE(resultat.ok) << resultat.erreur;
@@ -155,7 +150,7 @@ TEST_F(ServeurLan, PortsOccupesPuisPortSysteme) {
   }
   port = statut["port"];
   EXPECT_EQ(appeler("GET", "/api/wifi/info").statut, 200);
-  for (int fd : occupes) ::close(fd);
+  for (int fd : occupes) fermerSocket(fd);
 }
 
 TEST_F(ServeurLan, TirageDesMutations) {

@@ -6,6 +6,10 @@
 #include <fstream>
 #include <map>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace talven::lan {
 namespace {
 
@@ -28,7 +32,7 @@ class Statique : public ::testing::Test {
     ecrire(racine_ / "dist" / "secours.css", "body{}");
     ecrire(racine_ / "dist" / "sous" / "image.PNG", "png");
     ecrire(racine_ / "secret.txt", "secret");
-    fs::create_symlink(racine_ / "secret.txt", racine_ / "dist" / "lien.txt");
+    lier(racine_ / "secret.txt", racine_ / "dist" / "lien.txt");
     sources_.resolveur = tableAssets({
         {"/index.html", {"<html><head><title>T</title></head><body></body></html>", "text/html; charset=utf-8"}},
         {"/assets/app-1234.js", {"console.log(1)", "text/javascript"}},
@@ -38,6 +42,15 @@ class Statique : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(racine_); }
   static void ecrire(const fs::path& chemin, const std::string& contenu) { std::ofstream(chemin) << contenu; }
+  static void lier(const fs::path& cible, const fs::path& lien) {
+#ifdef _WIN32
+    // MinGW's library has no symlink support; a user without the privilege gets no link,
+    // and the case then stands for a missing file.
+    ::CreateSymbolicLinkW(lien.c_str(), cible.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+#else
+    fs::create_symlink(cible, lien);
+#endif
+  }
 
   fs::path racine_;
   SourcesStatiques sources_;
