@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace talven::lan {
@@ -80,7 +81,10 @@ SegmentDeflate deflaterSegment(std::string_view texte, int niveau) {
 }
 
 std::uint32_t enchainerCrc(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t tailleB) {
-  return static_cast<std::uint32_t>(crc32_combine64(crcA, crcB, static_cast<z_off64_t>(tailleB)));
+  // z_off_t is 32 bits on Windows, where zlib declares no 64-bit variant; no
+  // piece of an answer comes near 2 GiB, and one that did must not wrap.
+  if (tailleB > static_cast<std::uint64_t>(std::numeric_limits<z_off_t>::max())) throw std::length_error("crc32");
+  return static_cast<std::uint32_t>(crc32_combine(crcA, crcB, static_cast<z_off_t>(tailleB)));
 }
 
 void enchainer(SegmentDeflate& cumul, const SegmentDeflate& suite) {
