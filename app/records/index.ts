@@ -8,6 +8,7 @@ export * from './dates';
 export * from './empreinte';
 export { moteurPbkdf2, pbkdf2Sha256, pbkdf2Sha256EnArrierePlan, pbkdf2Sha256Script, prechaufferPbkdf2, type MoteurPbkdf2 } from './pbkdf2';
 export * from './ids';
+export * from './objets';
 export * from './pays';
 export * from './profil';
 export { ouvrirBase, fermerBase, schemaBase } from './stockage/base';

@@ -1,7 +1,7 @@
 // A collaborator's session with the owner's computer: token, account,
 // profile, the snapshot with the queue laid over it, the online flag, the
 // offline queue and its replay. The shell holds one and draws its state.
-import { fusionnerProfil, maintenantIso, nouvelUuid, type FicheModule, type ProfilOrganisation } from '../../records';
+import { estObjet, fusionnerProfil, maintenantIso, nouvelUuid, type FicheModule, type ProfilOrganisation } from '../../records';
 import { ajouterConflits, type ClientConflitWifi, type Conflit } from '../conflits';
 import type { ChangementExterne, ReponseMutationExterne } from '../ecrivainCollaborateur';
 import {
@@ -43,7 +43,6 @@ export interface EtatClient {
 export const PERIODE_SYNCHRO_MS = 4000;
 
 const AUCUNE_TABLE: TablesSnapshot = {};
-const estObjet = (v: unknown): v is Record<string, unknown> => v !== null && typeof v === 'object' && !Array.isArray(v);
 const texte = (v: unknown): string => (typeof v === 'string' ? v : '');
 
 function comptePublic(v: unknown): ComptePublic | null {

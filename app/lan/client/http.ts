@@ -3,6 +3,7 @@
 // needs a secure context.
 import { deriverEmpreinte, genererSel } from '../../access';
 import { pontAndroid, pontHote } from '../../host';
+import { estObjet } from '../../records';
 import { MESSAGES_CLIENT } from './messages';
 import { ecrireJeton, oublierJeton, type RequeteMutation } from './stockage';
 
@@ -35,7 +36,6 @@ export function environnementNavigateur(): EnvironnementDetection {
   };
 }
 
-const estObjet = (v: unknown): v is ReponseJson => v !== null && typeof v === 'object' && !Array.isArray(v);
 const texte = (v: unknown): string | undefined => (typeof v === 'string' ? v : undefined);
 
 /**

@@ -1,7 +1,7 @@
 // What a collaborator's browser keeps: the LAN session token in the tab's
 // session storage (a reload keeps it, closing the tab ends it) and the offline
 // queue in local storage, which belongs to the browser and not to an account.
-import { CLE_LOCALE_WIFI_OFFLINE_QUEUE, CLE_SESSION_WIFI_TOKEN, type FicheModule } from '../../records';
+import { CLE_LOCALE_WIFI_OFFLINE_QUEUE, CLE_SESSION_WIFI_TOKEN, estObjet, type FicheModule } from '../../records';
 import { ecrireCle, lireCle, retirerCle, stockageLocal, stockageSession } from '../../ui';
 
 /** A mutation request as the server reads it, without `force`. */
@@ -27,7 +27,6 @@ export function oublierJeton(): void {
   retirerCle(stockageSession(), CLE_SESSION_WIFI_TOKEN);
 }
 
-const estObjet = (v: unknown): v is Record<string, unknown> => v !== null && typeof v === 'object' && !Array.isArray(v);
 
 /** Anything unreadable or not a list reads as an empty queue; entries that are not objects are skipped. */
 export function lireFile(): RequeteMutation[] {

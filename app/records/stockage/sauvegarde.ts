@@ -5,6 +5,7 @@
 import { MODULES } from '../catalogue';
 import type { FicheModule } from '../catalogue-types';
 import { CLE_PARAMETRE_STRUCTURE, TABLE_JOURNAL, TABLE_META, TABLE_PARAMETRES } from '../cles';
+import { estObjet } from '../objets';
 import { ajouterJournal } from './journal';
 import { appliquerTombstones, lireTombstones, type Tombstone } from './tombstones';
 import { base, detailTable, signalerApresValidation, table } from './base';
@@ -14,7 +15,6 @@ const tablesModules = () => MODULES.map((m) => m.table);
 
 const TRANCHE_RESTAURATION = 1000;
 
-const estObjet = (v: unknown): v is Record<string, unknown> => !!v && typeof v === 'object' && !Array.isArray(v);
 
 /** Every module table, whole (samples and training records included), in catalogue order. */
 export async function lireTablesSauvegarde(): Promise<Record<string, FicheModule[]>> {
