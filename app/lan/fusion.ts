@@ -19,6 +19,7 @@ import {
   ecrireCompte,
   ecrireMeta,
   ecrireMetaInterne,
+  estObjet,
   enregistrerFiche,
   lireMeta,
   moduleParTable,
@@ -46,7 +47,6 @@ export interface ResultatFusion {
 
 type Mutation = Record<string, unknown>;
 
-const estObjet = (v: unknown): v is Record<string, unknown> => !!v && typeof v === 'object' && !Array.isArray(v);
 
 function utilisateurDe(m: Mutation): string {
   const u = m.utilisateur;
@@ -121,27 +121,33 @@ export async function appliquerChangements(tirage: Tirage): Promise<ResultatFusi
   const nouvelles = Array.isArray(tirage.mutations) ? tirage.mutations.filter(estObjet) : [];
   const stocke = await lireLot();
   const a_faire = [...stocke.en_attente, ...nouvelles];
-  let appliquees = stocke.appliquees;
   let applique = false;
   if (a_faire.length > 0) {
     const serie = nouvelUuid();
-    await ecrireLot({ en_attente: a_faire, appliquees, serie });
+    await ecrireLot({ en_attente: a_faire, appliquees: stocke.appliquees, serie });
+    // A set for the look-ups and one growing list, trimmed only when written: a long batch copies nothing per entry.
+    const vues = new Set(stocke.appliquees);
+    const appliquees = [...stocke.appliquees];
+    const retenues = () => appliquees.slice(-OPS_APPLIQUEES_MAX);
     let faites = 0;
     try {
       for (const m of a_faire) {
         const op = opDe(m);
-        const deja = op !== '' && appliquees.includes(op);
+        const deja = op !== '' && vues.has(op);
         if (!deja && (await appliquerMutation(m))) applique = true;
-        if (!deja) appliquees = ajouterAppliquee(appliquees, op);
+        if (!deja && op !== '') {
+          vues.add(op);
+          appliquees.push(op);
+        }
         faites++;
         await ecrireMetaInterne(CLE_META_LAN_TIRAGE_POSITION, { serie, faites } satisfies Position);
       }
     } catch (e) {
       // What is left waits for the next cycle, written whole so that it no longer depends on the position row.
-      await ecrireLot({ en_attente: a_faire.slice(faites), appliquees });
+      await ecrireLot({ en_attente: a_faire.slice(faites), appliquees: retenues() });
       throw e;
     }
-    await ecrireLot({ en_attente: [], appliquees });
+    await ecrireLot({ en_attente: [], appliquees: retenues() });
   }
 
   const resultat: ResultatFusion = { applique };
