@@ -29,8 +29,12 @@ export function useConflits(): readonly Conflit[] {
 
 /**
  * Shown by the shell while conflicts wait: the first one, side by side.
- * "Reporter" (and the back action, through the shell) drops them all.
+ * "Reporter" (and the back action, through the shell) drops them all; a tap
+ * beside the dialog or Escape does not, since a collaborator's side of a LAN
+ * conflict has already left the phone's queue and exists nowhere else.
  */
+const garder = () => undefined;
+
 export function DialogueConflits(p: {
   utilisateur: string;
   client?: ClientConflitWifi | null;
@@ -52,7 +56,7 @@ export function DialogueConflits(p: {
       }
     });
   return (
-    <Dialogue titre={titreConflits(liste.length)} libelle="Résolution de conflit de synchronisation" testId="modal-conflits-sync" onFermer={viderConflits}>
+    <Dialogue titre={titreConflits(liste.length)} libelle="Résolution de conflit de synchronisation" testId="modal-conflits-sync" onFermer={garder}>
       <div className="talven-conflit">
         <div className="talven-conflit-entete">
           <span>

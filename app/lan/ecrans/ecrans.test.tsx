@@ -49,6 +49,17 @@ describe('conflict dialog', () => {
     expect($('[data-testid="modal-conflits-sync"]')).toBeNull();
   });
 
+  it.each([
+    ['a tap beside the dialog', () => $('.talven-voile')!.dispatchEvent(new MouseEvent('click', { bubbles: true }))],
+    ['Escape', () => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))],
+  ])('%s keeps the waiting conflicts', async (_nom, geste) => {
+    await act(async () => dom.racine.render(<DialogueConflits utilisateur="patron" onResolu={() => undefined} />));
+    act(() => ajouterConflits([conflit('a'), conflit('b')]));
+    act(() => geste());
+    expect(conflitsEnAttente()).toHaveLength(2);
+    expect($('[data-testid="modal-conflits-sync"]')).not.toBeNull();
+  });
+
   it('settling one shows the next with the count down to (1 restant)', async () => {
     const onResolu = vi.fn();
     const client = { modeCollaborateur: true, jeton: 't', envoyerMutation: vi.fn(async () => ({})), retirerDeLaFile: vi.fn(), rafraichirSnapshot: vi.fn(async () => ({})) };
