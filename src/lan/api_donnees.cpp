@@ -106,6 +106,7 @@ Reponse apiMutation(EtatPartage& partage, const Requete& requete) {
         {{"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", utilisateur}});
     ++etat.revision;
     persisterEtat(partage);
+    partage.changementRecu.notify_all();
     return reponseJson(200, {{"ok", true}, {"record", std::move(record)}, {"revision", etat.revision}});
   }
   if (type == "delete") {
@@ -119,6 +120,7 @@ Reponse apiMutation(EtatPartage& partage, const Requete& requete) {
         {{"op_uuid", opUuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", utilisateur}});
     ++etat.revision;
     persisterEtat(partage);
+    partage.changementRecu.notify_all();
     return reponseJson(200, {{"ok", true}, {"revision", etat.revision}});
   }
   return refus(400, "Type de mutation inconnu.");

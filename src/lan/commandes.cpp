@@ -1,4 +1,4 @@
-// The six LAN commands of the bridge.
+// The LAN commands of the bridge.
 #include "lan/lan.h"
 #include "lan/runtime.h"
 
@@ -29,6 +29,11 @@ void enregistrerCommandes(bridge::Dispatcher& dispatcher, std::shared_ptr<Runtim
        }});
   dispatcher.enregistrer({"tirer_mutations_wifi", {}, false, [runtime](const json&) {
                             return Resultat::succes(runtime->tirerMutations());
+                          }});
+  // The host's word that a collaborator's change waits: the page pulls at once rather than
+  // at its next tick. Answered on a worker thread, at the latest after a while without one.
+  dispatcher.enregistrer({"attendre_mutations_wifi", {}, true, [runtime](const json&) {
+                            return Resultat::succes(runtime->attendreMutations(std::chrono::seconds(20)));
                           }});
   dispatcher.enregistrer(
       {"revoquer_session_wifi", {Argument{"token", TypeArgument::Texte}}, false, [runtime](const json& args) {

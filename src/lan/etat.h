@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -92,6 +93,9 @@ struct EtatPartage {
   SourceAleatoire aleatoire = platform::octetsAleatoires;
   std::unique_ptr<EcrivainEtat> ecrivain = std::make_unique<EcrivainEtat>();
   std::shared_ptr<CacheSnapshot> cacheSnapshot;
+  // Signalled, under the lock, when a collaborator's change is queued or sharing stops:
+  // the owner's page waits on it to pull at once instead of at its next tick.
+  std::condition_variable changementRecu;
 };
 
 // Lenient readers of received JSON: a text or "", a non-negative integer or nothing, true or false.

@@ -41,6 +41,29 @@ void enregistrerEtat(const EtatLan& etat) {
   ecrireEtatSurDisque(*chemin, contenuEtat(etat));
 }
 
+namespace {
+
+// The owner's page may have stored a change of the last batch and edited the record again
+// before this restart: its publication then holds a later version, which must stay what
+// phones read and what their saves are checked against.
+bool publicationPlusRecente(const Tables& tables, const json& mutation) {
+  if (texte(mutation, "type") != "upsert") return false;
+  auto record = mutation.find("record");
+  if (record == mutation.end() || !record->is_object()) return false;
+  auto table = tables.find(texte(mutation, "table"));
+  if (table == tables.end() || !table->second.liste) return false;
+  auto id = texte(*record, "id");
+  for (const auto& publie : *table->second.liste) {
+    if (!publie->aId || publie->id != id) continue;
+    auto versionPubliee = entier(publie->valeur(), "version_enregistrement");
+    auto versionRejouee = entier(*record, "version_enregistrement");
+    return versionPubliee && versionRejouee && *versionPubliee >= *versionRejouee;
+  }
+  return false;
+}
+
+}  // namespace
+
 void chargerEtat(EtatLan& etat, std::uint64_t maintenant) {
   auto chemin = cheminEtat(etat.identifiant_paquet);
   if (!chemin) return;
@@ -77,7 +100,7 @@ void chargerEtat(EtatLan& etat, std::uint64_t maintenant) {
     };
     for (auto& m : *it) {
       if (!m.is_object() || texte(m, "op_uuid").empty() || connue(texte(m, "op_uuid"))) continue;
-      rejouerMutation(etat.tables, m);
+      if (!publicationPlusRecente(etat.tables, m)) rejouerMutation(etat.tables, m);
       etat.mutations.push_back(std::move(m));
     }
   }

@@ -35,7 +35,7 @@ std::shared_ptr<Runtime> creerRuntime(ResolveurAssets resolveur, OptionsRuntime 
 // Before the process exits: stops sharing and waits until the state file holds the last state.
 void arreterAvantSortie(Runtime& runtime);
 
-// Registers the six LAN commands on the dispatcher.
+// Registers the LAN commands on the dispatcher.
 void enregistrerCommandes(bridge::Dispatcher& dispatcher, std::shared_ptr<Runtime> runtime);
 
 }  // namespace talven::lan

@@ -1,5 +1,6 @@
 #include "lan/runtime.h"
 
+#include "lan/changements.h"
 #include "lan/fichier_etat.h"
 #include "lan/sessions.h"
 #include "lan/socket.h"
@@ -80,6 +81,7 @@ bridge::Resultat Runtime::demarrer(std::uint16_t port, std::string_view snapshot
   auto ip = sock::adresseLocale();
   if (courant_) anciens_.push_back(std::move(courant_));
   courant_ = std::move(serveur);
+  enService_ = true;
   std::lock_guard verrou(partage_->verrou);
   partage_->etat.ip = ip;
   partage_->etat.port = courant_->port();
@@ -87,11 +89,29 @@ bridge::Resultat Runtime::demarrer(std::uint16_t port, std::string_view snapshot
 }
 
 void Runtime::arreter() {
-  std::lock_guard cycle(cycle_);
-  if (!courant_) return;
-  courant_->arreter();
-  anciens_.push_back(std::move(courant_));
-  recolter();
+  {
+    std::lock_guard cycle(cycle_);
+    if (!courant_) return;
+    courant_->arreter();
+    anciens_.push_back(std::move(courant_));
+    recolter();
+    enService_ = false;
+  }
+  std::lock_guard verrou(partage_->verrou);
+  partage_->changementRecu.notify_all();
+}
+
+std::string Runtime::attendreMutations(std::chrono::milliseconds delai) {
+  if (!enService_.load()) return R"({"en_attente":false})";
+  std::unique_lock verrou(partage_->verrou);
+  auto echeance = std::chrono::steady_clock::now() + delai;
+  bool enAttente = partage_->changementRecu.wait_until(verrou, echeance, [&] {
+    if (!partage_->etat.mutations.empty()) return true;
+    // The cycle lock is never taken under the state lock: stopping is seen through the server's flag.
+    return !enService_.load();
+  });
+  enAttente = enAttente && !partage_->etat.mutations.empty();
+  return enAttente ? R"({"en_attente":true})" : R"({"en_attente":false})";
 }
 
 std::string Runtime::statut() {
@@ -104,12 +124,26 @@ bridge::Resultat Runtime::majSnapshot(std::string_view snapshotJson) {
   auto analyse = analyserSnapshot(snapshotJson);
   if (auto* erreur = std::get_if<std::string>(&analyse))
     return bridge::Resultat::echec("Snapshot JSON invalide : " + *erreur);
-  reprendreInchanges(std::get<SnapshotPrepare>(analyse));
+  auto& snapshot = std::get<SnapshotPrepare>(analyse);
+  std::optional<Changements> changements;
+  if (auto it = snapshot.racine.find("changements"); snapshot.racine.is_object() && it != snapshot.racine.end()) {
+    auto lus = lireChangements(*it);
+    if (auto* erreur = std::get_if<std::string>(&lus)) return bridge::Resultat::echec(*erreur);
+    changements = std::move(std::get<Changements>(lus));
+    snapshot.racine.erase(it);
+  }
+  reprendreInchanges(snapshot);
   std::uint64_t revision;
   {
     std::lock_guard verrou(partage_->verrou);
-    appliquerSnapshot(partage_->etat, std::move(std::get<SnapshotPrepare>(analyse)));
-    revision = partage_->etat.revision;
+    auto& etat = partage_->etat;
+    if (changements) {
+      // Checked before anything changes: a refused form leaves the copy and its revision.
+      if (auto erreur = verifierTablesConnues(etat, *changements)) return bridge::Resultat::echec(*erreur);
+    }
+    appliquerSnapshot(etat, std::move(snapshot));
+    if (changements) appliquerChangements(etat, *changements);
+    revision = etat.revision;
   }
   return bridge::Resultat::succes(json({{"ok", true}, {"revision", revision}}).dump());
 }

@@ -1,4 +1,4 @@
-// The LAN runtime behind the six commands: running flag, listener, shared state.
+// The LAN runtime behind the LAN commands: running flag, listener, shared state.
 #pragma once
 
 #include "lan/etat.h"
@@ -6,6 +6,8 @@
 #include "lan/serveur.h"
 #include "lan/statique.h"
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -22,6 +24,9 @@ class Runtime {
   std::string statut();
   bridge::Resultat majSnapshot(std::string_view snapshotJson);
   std::string tirerMutations();
+  // Returns once a collaborator's change waits to be pulled, sharing is off, or `delai` has
+  // passed: {"en_attente": bool}. Run on a worker thread of the bridge.
+  std::string attendreMutations(std::chrono::milliseconds delai);
   void revoquerSession(std::string_view jeton);
 
   bool actif() const;
@@ -37,7 +42,8 @@ class Runtime {
 
   std::shared_ptr<EtatPartage> partage_;
   std::shared_ptr<const SourcesStatiques> statiques_;
-  mutable std::mutex cycle_;  // start and stop, never taken under the state lock
+  mutable std::mutex cycle_;            // start and stop, never taken under the state lock
+  std::atomic<bool> enService_{false};  // read under the state lock by the waiting pull
   std::unique_ptr<Serveur> courant_;
   std::vector<std::unique_ptr<Serveur>> anciens_;  // stopped, finishing their last answers
 };
