@@ -24,6 +24,7 @@ export {
   revoquerSessionWifi,
   statutWifiParDefaut,
   tirerMutationsWifi,
+  attendreMutationsWifi,
   PORT_WIFI_DEFAUT,
   type ResultatHote,
   type ResultatPublication,

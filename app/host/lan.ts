@@ -1,4 +1,4 @@
-// The LAN server's six commands, as the owner's page calls them. Failures are
+// The LAN server's commands, as the owner's page calls them. Failures are
 // passed on as result records; only the status read falls back to the default.
 import { appelerAndroid, pontAndroid, pontHote, texteErreur, type PluginAndroid } from './pont';
 
@@ -116,6 +116,20 @@ export function tirerMutationsWifi(): Promise<ResultatHote<ResultatTirage>> {
     const vide: ResultatTirage = { mutations: [], comptes_maj: null, invitations_maj: null, sessions: [], revision: 0 };
     if (appel.kind === 'aucun') return vide;
     return { ...vide, ...lireJson<Partial<ResultatTirage>>(appel) };
+  });
+}
+
+/**
+ * Resolves once a collaborator's change waits to be pulled (`true`), or when
+ * the host stops waiting (`false`: a while without one, or sharing off).
+ * Only the desktop host has it; elsewhere the pull keeps to its tick.
+ */
+export function attendreMutationsWifi(): Promise<ResultatHote<boolean>> {
+  return protege(async () => {
+    const hote = pontHote();
+    if (!hote) throw new Error('Attente des modifications indisponible.');
+    const r = JSON.parse(String((await hote.invoke('attendre_mutations_wifi', {})) ?? '')) as { en_attente?: unknown };
+    return r.en_attente === true;
   });
 }
 

@@ -27,7 +27,18 @@ const journal = async (n: number) => (await lireJournalRecent(n)).map((e) => [e.
 
 /** A host whose LAN server keeps a queue and a revision, as the real one does. */
 function hote(options: { echecDemarrage?: string } = {}) {
-  const serveur = { revision: 1, file: [] as unknown[], recus: [] as string[], sessions: [{ token: 'tok-0123456789', identifiant: 'ali', device_label: 'Tel' }] as unknown[] };
+  const serveur = {
+    revision: 1,
+    file: [] as unknown[],
+    recus: [] as string[],
+    sessions: [{ token: 'tok-0123456789', identifiant: 'ali', device_label: 'Tel' }] as unknown[],
+    /** The page's waits for a queued change, answered by `accepter`. */
+    attentes: [] as ((texte: string) => void)[],
+    accepter(m: unknown) {
+      serveur.file.push(m);
+      for (const r of serveur.attentes.splice(0)) r(JSON.stringify({ en_attente: true }));
+    },
+  };
   const appels = installerHote((commande, args) => {
     switch (commande) {
       case 'demarrer_serveur_wifi':
@@ -42,6 +53,9 @@ function hote(options: { echecDemarrage?: string } = {}) {
         serveur.file = [];
         return JSON.stringify({ mutations, comptes_maj: null, invitations_maj: null, sessions: serveur.sessions, revision: serveur.revision });
       }
+      case 'attendre_mutations_wifi':
+        if (serveur.file.length > 0) return JSON.stringify({ en_attente: true });
+        return new Promise<string>((r) => serveur.attentes.push(r));
       case 'revoquer_session_wifi':
         serveur.sessions = serveur.sessions.filter((s) => (s as { token: string }).token !== args?.token);
         return undefined;
@@ -102,7 +116,7 @@ describe('tirerChangements', () => {
     expect((await listerFiches(T)).map((f) => f.nom_client)).toEqual(['Awa']);
     expect(rappels.onRecompter).toHaveBeenCalledTimes(1);
     const publie = JSON.parse(serveur.recus.at(-1)!);
-    expect(publie.tables[T]).toMatchObject([{ id: 'r1', version_enregistrement: 1 }]);
+    expect(publie.changements[T].ecrites).toMatchObject([{ id: 'r1', version_enregistrement: 1 }]);
   });
 
   it('never overlaps: a second call while one runs does nothing; a failure is silent and clears the flag', async () => {
@@ -124,7 +138,21 @@ describe('tirerChangements', () => {
     await partage.basculerPartage();
     await enregistrerFiche(T, { id: 'r9', nom_client: 'Direct' }, 'patron');
     await vi.waitFor(() => expect(serveur.recus.length).toBe(2));
-    expect(JSON.parse(serveur.recus[1]).tables[T]).toMatchObject([{ id: 'r9' }]);
+    expect(JSON.parse(serveur.recus[1]).changements[T].ecrites).toMatchObject([{ id: 'r9' }]);
+  });
+
+  it('pulls as soon as the host says a collaborator change waits, then waits again; one wait at a time', async () => {
+    const { serveur, appels } = hote();
+    await partage.basculerPartage();
+    const n = (commande: string) => appels.filter((a) => a.commande === commande).length;
+    void partage.suivreLesMutations();
+    await vi.waitFor(() => expect(serveur.attentes).toHaveLength(1));
+    serveur.accepter({ type: 'upsert', table: T, record: { id: 'r1', op_uuid: 'o1', nom_client: 'Awa' }, utilisateur: 'ali' });
+    await vi.waitFor(() => expect(serveur.attentes).toHaveLength(1));
+    expect(n('tirer_mutations_wifi')).toBe(1);
+    expect((await listerFiches(T)).map((f) => f.nom_client)).toEqual(['Awa']);
+    void partage.suivreLesMutations();
+    expect(n('attendre_mutations_wifi')).toBe(2);
   });
 
   it('does nothing while sharing is off', async () => {

@@ -3,6 +3,7 @@
 // owns the timer; results are records with the French messages to show.
 import {
   arreterServeurWifi,
+  attendreMutationsWifi,
   demarrerServeurWifi,
   majSnapshotWifi,
   pontHote,
@@ -14,7 +15,7 @@ import {
   type StatutServeurWifi,
 } from '../host';
 import type { Compte, Invitation } from '../access';
-import { ajouterJournal, surChangement } from '../records';
+import { ajouterJournal, surChangement, type DetailsChangement } from '../records';
 import { appliquerChangements } from './fusion';
 import { SnapshotEnCache, type SourcesSnapshot } from './snapshot';
 
@@ -50,13 +51,15 @@ export const libelleSession = (s: SessionWifi): string => String(s.identifiant ?
 export class PartageWifi {
   private statutCourant: StatutServeurWifi = statutWifiParDefaut();
   private enCours = false;
+  private courant: Promise<void> = Promise.resolve();
   private relancer = false;
+  private attente = false;
   private readonly cache: SnapshotEnCache;
   private readonly desabonner: () => void;
 
   constructor(private readonly rappels: RappelsPartage) {
     this.cache = new SnapshotEnCache(rappels);
-    this.desabonner = surChangement((tables) => this.surChangement(tables));
+    this.desabonner = surChangement((tables, details) => this.surChangement(tables, details));
   }
 
   fermer(): void {
@@ -83,8 +86,8 @@ export class PartageWifi {
 
   // A committed write that the snapshot carries asks for an immediate cycle;
   // a cycle running now publishes it, or runs once more if it came too late.
-  private surChangement(tables: ReadonlySet<string>): void {
-    this.cache.marquer(tables);
+  private surChangement(tables: ReadonlySet<string>, details: DetailsChangement): void {
+    this.cache.marquer(tables, details);
     if (!this.actif || !this.cache.aPublier()) return;
     if (this.enCours) this.relancer = true;
     else queueMicrotask(() => void this.tirerChangements());
@@ -114,19 +117,58 @@ export class PartageWifi {
     if (!pontHote()) return false;
     const { json, confirmer } = await this.cache.difference();
     const r = await majSnapshotWifi(json);
-    if (!r.ok) return false;
+    if (!r.ok) {
+      this.cache.echec();
+      return false;
+    }
     confirmer();
     return true;
   }
 
-  /** One pull cycle; never overlaps another, never throws. */
+  /**
+   * While sharing is on, waits for the host's word that a collaborator's
+   * change is queued and pulls at once; the shell's tick stays as the floor.
+   * One wait at a time, and each word leads to one pull, or to the end of the
+   * pull already running: a burst never stacks pulls.
+   */
+  async suivreLesMutations(): Promise<void> {
+    if (this.attente) return;
+    this.attente = true;
+    try {
+      while (this.actif) {
+        const r = await attendreMutationsWifi();
+        if (!r.ok) return; // a host without the wait: the tick alone
+        if (!r.valeur) continue;
+        const reussi = await this.tirer();
+        // A pull that failed leaves the queue as it was: the tick tries again, not a tight loop.
+        if (!reussi) return;
+      }
+    } finally {
+      this.attente = false;
+    }
+  }
+
+  /** One pull cycle; never overlaps another (a call meanwhile waits for the running one), never throws. */
   async tirerChangements(): Promise<void> {
-    if (!this.actif || this.enCours) return;
+    await this.tirer();
+  }
+
+  /** True when the pull and its publication went through. */
+  private tirer(): Promise<boolean> {
+    if (!this.actif) return Promise.resolve(false);
+    if (this.enCours) return this.courant.then(() => true);
+    const cycle = this.cycle();
+    this.courant = cycle.then(() => undefined);
+    return cycle;
+  }
+
+  private async cycle(): Promise<boolean> {
     this.enCours = true;
     this.relancer = false;
+    let reussi = false;
     try {
       const tirage = await tirerMutationsWifi();
-      if (!tirage.ok) return;
+      if (!tirage.ok) return false;
       const t = tirage.valeur;
       const fusion = await appliquerChangements(t);
       if (fusion.applique) this.rappels.onRecompter();
@@ -137,6 +179,7 @@ export class PartageWifi {
       if (typeof t.revision === 'number') suite.revision = t.revision;
       if (this.statutCourant.actif) this.changerStatut(suite);
       await this.publierSnapshot();
+      reussi = true;
     } catch {
       // Silent: the next cycle tries again, and unapplied entries are still stored.
     } finally {
@@ -146,6 +189,7 @@ export class PartageWifi {
       this.relancer = false;
       void this.tirerChangements();
     }
+    return reussi;
   }
 
   async basculerPartage(): Promise<ResultatPartage> {

@@ -11,7 +11,10 @@ import {
   ecrireParametre,
   enregistrerFiche,
   fusionnerProfil,
+  signalerChangement,
   surChangement,
+  type DetailTable,
+  type FicheModule,
 } from '../records';
 import { baseIsoleeParTest } from '../records/stockage/test-outils';
 import { SnapshotEnCache, construireSnapshot, partiesTouchees } from './snapshot';
@@ -71,7 +74,7 @@ describe('construireSnapshot', () => {
 describe('publication of the changed parts only', () => {
   it('sends everything once, then "{}" until a write names a part, then only that part', async () => {
     const cache = new SnapshotEnCache(sources);
-    const arret = surChangement((t) => cache.marquer(t));
+    const arret = surChangement((t, d) => cache.marquer(t, d));
     try {
       const envoyer = async () => {
         const d = await cache.difference();
@@ -81,7 +84,7 @@ describe('publication of the changed parts only', () => {
       expect(await envoyer()).toEqual(['tables', 'comptes', 'invitations', 'tombstones', 'structure']);
       expect((await cache.difference()).json).toBe('{}');
       await enregistrerFiche(T, { nom_client: 'Awa' }, 'u');
-      expect(await envoyer()).toEqual(['tables']);
+      expect(await envoyer()).toEqual(['changements']);
       await ecrireParametre(CLE_PARAMETRE_STRUCTURE, { nomOrganisme: 'X' });
       expect(await envoyer()).toEqual(['structure']);
       expect(await envoyer()).toEqual([]);
@@ -106,5 +109,68 @@ describe('publication of the changed parts only', () => {
     [['journal', 'formation'], []],
   ])('store tables %j touch the parts %j', (tables, parties) => {
     expect([...partiesTouchees(tables)].sort()).toEqual([...parties].sort());
+  });
+});
+
+describe('change events → publication', () => {
+  const f = (id: string, extra: Partial<FicheModule> = {}) => ({ id, version_enregistrement: 1, ...extra }) as FicheModule;
+  type Evenement = [string[], Map<string, DetailTable>];
+  const ev = (detail?: Partial<DetailTable>, table = T): Evenement => [
+    [table],
+    detail ? new Map([[table, { ecrites: [], supprimees: [], ...detail }]]) : new Map(),
+  ];
+  const S = 'stock_pieces_smartphones';
+  const cas: { nom: string; evenements: Evenement[]; attendu: unknown }[] = [
+    { nom: 'one record written', evenements: [ev({ ecrites: [f('a')] })], attendu: { changements: { [T]: { ecrites: [f('a')] } } } },
+    { nom: 'a training record is never published', evenements: [ev({ ecrites: [f('x', { est_formation: true })] })], attendu: {} },
+    {
+      nom: 'training and real records in one event: only the real one',
+      evenements: [ev({ ecrites: [f('x', { est_formation: true }), f('b')] })],
+      attendu: { changements: { [T]: { ecrites: [f('b')] } } },
+    },
+    { nom: 'a group delete', evenements: [ev({ supprimees: ['a', 'b'] })], attendu: { changements: { [T]: { supprimees: ['a', 'b'] } } } },
+    {
+      nom: 'N writes pulled in one batch: one publication of the N records, the last version of each',
+      evenements: [ev({ ecrites: [f('a')] }), ev({ ecrites: [f('b')] }), ev({ ecrites: [f('a', { version_enregistrement: 2 })] })],
+      attendu: { changements: { [T]: { ecrites: [f('a', { version_enregistrement: 2 }), f('b')] } } },
+    },
+    { nom: 'written then removed', evenements: [ev({ ecrites: [f('a')] }), ev({ supprimees: ['a'] })], attendu: { changements: { [T]: { supprimees: ['a'] } } } },
+    { nom: 'removed then written again', evenements: [ev({ supprimees: ['a'] }), ev({ ecrites: [f('a')] })], attendu: { changements: { [T]: { ecrites: [f('a')] } } } },
+    {
+      nom: 'two tables',
+      evenements: [ev({ ecrites: [f('a')] }), ev({ supprimees: ['s'] }, S)],
+      attendu: { changements: { [T]: { ecrites: [f('a')] }, [S]: { supprimees: ['s'] } } },
+    },
+    { nom: 'an event without details (a restore): the tables whole', evenements: [ev({ ecrites: [f('a')] }), ev()], attendu: 'tables' },
+  ];
+  it.each(cas)('$nom', async (c) => {
+    const cache = new SnapshotEnCache(sources);
+    const arret = surChangement((t, d) => cache.marquer(t, d));
+    try {
+      (await cache.difference()).confirmer();
+      for (const [tables, details] of c.evenements) signalerChangement(tables, details);
+      const d = await cache.difference();
+      d.confirmer();
+      const publie = JSON.parse(d.json);
+      if (c.attendu === 'tables') {
+        expect(Object.keys(publie)).toContain('tables');
+        expect(publie.changements).toBeUndefined();
+      } else expect(publie).toEqual(c.attendu);
+      expect((await cache.difference()).json).toBe('{}');
+    } finally {
+      arret();
+    }
+  });
+
+  it('changes refused or lost on the way: the next publication carries the tables whole', async () => {
+    const cache = new SnapshotEnCache(sources);
+    (await cache.difference()).confirmer();
+    cache.marquer([T], new Map([[T, { ecrites: [f('a')], supprimees: [] }]]));
+    expect(JSON.parse((await cache.difference()).json).changements).toBeDefined(); // never confirmed
+    expect(Object.keys(JSON.parse((await cache.difference()).json))).toContain('tables');
+    cache.marquer([T], new Map([[T, { ecrites: [f('b')], supprimees: [] }]]));
+    await cache.difference();
+    cache.echec();
+    expect(Object.keys(JSON.parse((await cache.difference()).json))).toContain('tables');
   });
 });

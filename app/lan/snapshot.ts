@@ -3,7 +3,11 @@
 // product constants. The parts are kept built: a store change event marks the
 // parts it touches, and only those are read again. A publication carries only
 // the parts that changed; one with nothing changed is "{}", which the server
-// still counts as a new revision.
+// still counts as a new revision. Once the tables have been handed over whole,
+// module records travel as changes: the records each store event wrote and the
+// ids it removed, so a change costs what it names and not a read of every
+// table. An event without details (a restore, a package import) sends the
+// tables whole again.
 import {
   CLE_META_INVITATIONS,
   CLE_PARAMETRE_STRUCTURE,
@@ -20,6 +24,9 @@ import {
   lireMeta,
   lireParametre,
   lireTombstones,
+  type DetailTable,
+  type DetailsChangement,
+  type FicheModule,
   type ProfilOrganisation,
 } from '../records';
 
@@ -88,17 +95,57 @@ async function lirePartie(partie: PartieSnapshot, sources: SourcesSnapshot): Pro
 const CONSTANTES =
   '"app_nom":' + JSON.stringify(NOM_PRODUIT) + ',"app_version":' + JSON.stringify(VERSION_PRODUIT) + ',"identifiant_paquet":' + JSON.stringify(IDENTIFIANT_PAQUET);
 
+interface ChangementsTable {
+  ecrites: Map<string, FicheModule>;
+  supprimees: Set<string>;
+}
+
+/** Folds one event's detail into what waits for the next publication; training records stay off the LAN. */
+export function noterDetail(attente: Map<string, ChangementsTable>, table: string, detail: DetailTable): void {
+  const ecrites = detail.ecrites.filter((f) => f.est_formation !== true);
+  if (ecrites.length === 0 && detail.supprimees.length === 0) return;
+  let c = attente.get(table);
+  if (!c) attente.set(table, (c = { ecrites: new Map(), supprimees: new Set() }));
+  for (const id of detail.supprimees) {
+    c.ecrites.delete(String(id));
+    c.supprimees.add(String(id));
+  }
+  for (const f of ecrites) {
+    c.supprimees.delete(String(f.id));
+    c.ecrites.set(String(f.id), f);
+  }
+}
+
+function texteChangements(attente: ReadonlyMap<string, ChangementsTable>): string {
+  const membres: string[] = [];
+  for (const [table, c] of attente) {
+    const parties: string[] = [];
+    if (c.ecrites.size > 0) parties.push('"ecrites":' + JSON.stringify([...c.ecrites.values()]));
+    if (c.supprimees.size > 0) parties.push('"supprimees":' + JSON.stringify([...c.supprimees]));
+    if (parties.length > 0) membres.push(JSON.stringify(table) + ':{' + parties.join(',') + '}');
+  }
+  return '{' + membres.join(',') + '}';
+}
+
 /** Keeps the snapshot's parts as JSON texts and knows which are out of date. */
 export class SnapshotEnCache {
   private readonly textes = new Map<PartieSnapshot, string>();
   private readonly perimees = new Set<PartieSnapshot>(PARTIES);
   private readonly envoyees = new Set<PartieSnapshot>();
+  /** Module records changed since the tables were last handed over. */
+  private attente = new Map<string, ChangementsTable>();
+  /** Changes handed over and not yet confirmed. */
+  private enVol: Map<string, ChangementsTable> | null = null;
 
   constructor(private readonly sources: SourcesSnapshot) {}
 
   /** Called from the store's change events. */
-  marquer(tables: Iterable<string>): void {
-    for (const p of partiesTouchees(tables)) this.marquerPartie(p);
+  marquer(tables: Iterable<string>, details: DetailsChangement = new Map()): void {
+    for (const t of tables) {
+      const detail = TABLES_MODULES.has(t) ? details.get(t) : undefined;
+      if (detail) noterDetail(this.attente, t, detail);
+      else for (const p of partiesTouchees([t])) this.marquerPartie(p);
+    }
   }
 
   marquerPartie(partie: PartieSnapshot): void {
@@ -116,6 +163,8 @@ export class SnapshotEnCache {
       if (!this.perimees.has(p)) continue;
       // Cleared before the read: a write landing during the read marks it again.
       this.perimees.delete(p);
+      // The whole tables read now hold every change committed so far.
+      if (p === 'tables') this.attente = new Map();
       try {
         this.textes.set(p, await lirePartie(p, this.sources));
       } catch (e) {
@@ -132,6 +181,8 @@ export class SnapshotEnCache {
 
   /** The whole snapshot as compact JSON text. */
   async complet(): Promise<string> {
+    // The tables' text is not kept once handed over: changes went out instead.
+    if (!this.textes.has('tables')) this.marquerPartie('tables');
     await this.rafraichir();
     return this.assembler(PARTIES);
   }
@@ -141,20 +192,44 @@ export class SnapshotEnCache {
    * none. `confirmer` must be called once the server has taken it.
    */
   async difference(): Promise<{ json: string; confirmer: () => void }> {
+    // Changes handed over before and never confirmed are lost to the server: the tables go whole.
+    if (this.enVol) this.echec();
     await this.rafraichir();
     const aEnvoyer = PARTIES.filter((p) => !this.envoyees.has(p));
-    const json = aEnvoyer.length === 0 ? '{}' : this.assembler(aEnvoyer);
-    return { json, confirmer: () => this.confirmer(aEnvoyer) };
+    let json = aEnvoyer.length === 0 ? '{}' : this.assembler(aEnvoyer);
+    // Not beside whole tables: the server checks changes against the tables it holds.
+    const changements = aEnvoyer.includes('tables') || this.attente.size === 0 ? null : this.attente;
+    if (changements) {
+      this.attente = new Map();
+      this.enVol = changements;
+      const membre = '"changements":' + texteChangements(changements);
+      json = json === '{}' ? '{' + membre + '}' : json.slice(0, -1) + ',' + membre + '}';
+    }
+    return {
+      json,
+      confirmer: () => {
+        if (changements && this.enVol === changements) this.enVol = null;
+        this.confirmer(aEnvoyer);
+      },
+    };
+  }
+
+  /** A publication was refused or lost: the next one carries the tables whole. */
+  echec(): void {
+    this.enVol = null;
+    this.marquerPartie('tables');
   }
 
   /** Some part changed since it was last handed over. */
   aPublier(): boolean {
-    return this.perimees.size > 0 || this.envoyees.size < PARTIES.length;
+    return this.perimees.size > 0 || this.envoyees.size < PARTIES.length || this.attente.size > 0;
   }
 
   confirmer(parties: readonly PartieSnapshot[] = PARTIES): void {
     // A part marked again since the build stays to be sent.
     for (const p of parties) if (!this.perimees.has(p)) this.envoyees.add(p);
+    // Handed over, the tables' text is out of date at the next change: not kept.
+    if (this.envoyees.has('tables')) this.textes.delete('tables');
   }
 }
 

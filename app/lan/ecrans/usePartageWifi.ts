@@ -55,6 +55,7 @@ export function usePartageWifi(p: {
   const enService = statut.actif && pontHote() !== null;
   useEffect(() => {
     if (!enService) return;
+    void partage.suivreLesMutations();
     const minuterie = window.setInterval(() => void partage.tirerChangements(), PERIODE_TIRAGE_MS);
     return () => window.clearInterval(minuterie);
   }, [partage, enService, p.profil, p.invitations]);
