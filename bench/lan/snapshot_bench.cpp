@@ -2,9 +2,12 @@
 // record count, how long a snapshot GET at that size keeps the state lock, the host's CPU
 // per snapshot request (304, 200 identity, 200 gzip), and over loopback the bytes a phone
 // receives: idle for a minute (a read every 4 s, the owner publishing every 2 s), and
-// after one record changes; with the phone's validator and gzip, and as before (neither).
+// after one record changes; with the phone's validator and gzip, and as before (neither);
+// and a phone asking for the changes since its revision after one record changes through
+// a change form, with the host's CPU to apply that one-record form.
 // Usage: lan_bench_snapshot <records>   (one size per process, so peak RSS is this size's)
 #include "../../tests/host/lan/client.h"
+#include "../../tests/host/lan/gzip.h"
 #include "lan/api.h"
 #include "lan/runtime.h"
 #include "lan/sessions.h"
@@ -38,12 +41,17 @@ std::string valeurEntete(const talven::lan::test::ReponseHttp& r, const std::str
 struct Telephone {
   std::uint16_t port;
   std::string jeton;
-  bool econome;  // sends If-None-Match and accepts gzip, as the collaborator page does
+  bool econome;         // sends If-None-Match and accepts gzip, as the collaborator page does
+  bool depuis = false;  // and asks for the changes since the revision it holds
   std::string validateur;
   std::size_t octets = 0;
   int completes = 0;  // 200 answers
+  std::uint64_t revision = 0;
+  std::string serie;
   int lire() {
-    std::string brut = "GET /api/wifi/snapshot HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + jeton + "\r\n";
+    auto cible = std::string("/api/wifi/snapshot");
+    if (depuis) cible += "?depuis=" + std::to_string(revision) + "&serie=" + serie;
+    std::string brut = "GET " + cible + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + jeton + "\r\n";
     if (econome) {
       brut += "Accept-Encoding: gzip, deflate\r\n";
       if (!validateur.empty()) brut += "If-None-Match: " + validateur + "\r\n";
@@ -53,6 +61,11 @@ struct Telephone {
     if (r.statut == 200) {
       ++completes;
       validateur = valeurEntete(r, "ETag");
+      if (depuis) {
+        auto corps = json::parse(talven::lan::test::inflerGzip(r.corps).value_or(r.corps), nullptr, false);
+        revision = corps.value("revision", std::uint64_t{0});
+        serie = corps.value("serie", std::string());
+      }
     }
     return r.statut;
   }
@@ -218,13 +231,14 @@ int main(int argc, char** argv) {
   auto demarrage = runtime.demarrer(talven::lan::test::portLibre(), "{}");
   if (!demarrage.ok) return 1;
   auto port = static_cast<std::uint16_t>(json::parse(*demarrage.valeur)["port"].get<int>());
-  Telephone econome{port, jeton, true}, avant{port, jeton, false};
+  Telephone econome{port, jeton, true}, avant{port, jeton, false}, parChangements{port, jeton, true, true};
   auto rafraichirSession = [&] {
     std::lock_guard verrou(partage.verrou);
     partage.etat.sessions[0]["derniere_activite_ms"] = horlogeSysteme();
   };
   econome.lire();
   avant.lire();
+  parChangements.lire();
   econome.octets = avant.octets = 0;
   econome.completes = avant.completes = 0;
   // One minute: a read every 4 s, and between two reads two publications of an unchanged
@@ -253,6 +267,39 @@ int main(int argc, char** argv) {
   std::printf("records=%zu telephone_apres_un_changement_octets (3 lectures): econome=%zu (200: %d) avant=%zu "
               "objectif<=1572864 %s\n",
               n, econome.octets, econome.completes, avant.octets, econome.octets <= 1572864 ? "atteint" : "manqué");
+
+  // The same change as the owner's page now publishes it: one record in a change form. The
+  // host's CPU to apply it (the mean over alternating versions), then the bytes a phone that
+  // asks for changes since its revision downloads until it is told "unchanged".
+  auto recordA = recordModifie(n / 2), recordB = recordA;
+  recordB.replace(recordB.find("REP-MODIF"), 9, "REP-AUTRE");
+  auto forme = [&](std::size_t i) {
+    return "{\"changements\":{\"reparations_atelier\":{\"ecrites\":[" + (i % 2 ? recordA : recordB) + "]}}}";
+  };
+  rafraichirSession();
+  parChangements.lire();
+  const int kFormes = 50;
+  double cpuForme = 0;
+  for (int i = 0; i < kFormes; ++i) {
+    auto texteForme = forme(static_cast<std::size_t>(i));
+    auto debut = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    if (!runtime.majSnapshot(texteForme).ok) return 1;
+    cpuForme += cpuMs(CLOCK_THREAD_CPUTIME_ID) - debut;
+  }
+  rafraichirSession();
+  parChangements.lire();  // catches up with the forms above
+  parChangements.octets = 0;
+  parChangements.completes = 0;
+  runtime.majSnapshot(forme(1));
+  for (int i = 0; i < 3; ++i) {
+    rafraichirSession();
+    parChangements.lire();
+    runtime.majSnapshot("{}");
+  }
+  std::printf("records=%zu forme_changements_un_record_cpu_ms=%.3f objectif<=2 %s "
+              "telephone_depuis_apres_un_changement_octets (3 lectures)=%zu (200: %d) objectif<=5120 %s\n",
+              n, cpuForme / kFormes, cpuForme / kFormes <= 2 ? "atteint" : "manqué", parChangements.octets,
+              parChangements.completes, parChangements.octets <= 5120 ? "atteint" : "manqué");
   runtime.arreter();
   return 0;
 }

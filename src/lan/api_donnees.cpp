@@ -4,6 +4,8 @@
 #include "lan/fichier_etat.h"
 #include "lan/sessions.h"
 
+#include <set>
+
 namespace talven::lan {
 namespace {
 
@@ -15,6 +17,31 @@ void retirerTombstones(EtatLan& etat, const std::string& table, const std::strin
     if (!(texte(t, "table") == table && texte(t, "id") == id)) liste->push_back(t);
   if (ajout) liste->push_back(*ajout);
   etat.tombstones = std::move(liste);
+}
+
+// Each id the log names is written when the working copy holds it, removed otherwise.
+ChangementsDepuis changementsDepuis(const EtatLan& etat, std::uint64_t depuis, const JournalChangements::Depuis& d) {
+  ChangementsDepuis c;
+  c.actifs = true;
+  c.depuis = depuis;
+  c.structure = d.structure;
+  c.tombstones = d.tombstones;
+  for (const auto& [nom, ids] : d.ids) {
+    std::set<std::string_view> restants(ids.begin(), ids.end());
+    auto table = etat.tables.find(nom);
+    if (table != etat.tables.end() && table->second.liste) {
+      for (const auto& record : *table->second.liste) {
+        if (restants.empty()) break;
+        if (!record->aId) continue;
+        if (auto it = restants.find(record->id); it != restants.end()) {
+          c.ecrites[nom].push_back(record);
+          restants.erase(it);
+        }
+      }
+    }
+    for (auto id : restants) c.supprimees[nom].emplace_back(id);
+  }
+  return c;
 }
 
 }  // namespace
@@ -34,6 +61,19 @@ Reponse apiSnapshot(EtatPartage& partage, const Requete& requete) {
     vue.tables = etat.tables;
     if (!partage.cacheSnapshot) partage.cacheSnapshot = std::make_shared<CacheSnapshot>(partage.aleatoire);
     cache = partage.cacheSnapshot;
+    // Without `depuis` the answer is the whole snapshot as it always was; with it, the
+    // changes when this start's log reaches back to that revision, else the whole
+    // snapshot naming the start so the next read can ask for changes.
+    auto depuisTexte = valeurRequete(requete.requete, "depuis");
+    if (!depuisTexte.empty()) {
+      vue.serie = etat.serie;
+      auto depuis = lireRevision(depuisTexte);
+      bool memeSerie = !etat.serie.empty() && valeurRequete(requete.requete, "serie") == etat.serie;
+      if (depuis && memeSerie) {
+        if (auto d = etat.journal.depuis(*depuis, etat.revision))
+          vue.changements = changementsDepuis(etat, *depuis, *d);
+      }
+    }
   }
   return cache->repondre(vue, requete);
 }
@@ -105,6 +145,8 @@ Reponse apiMutation(EtatPartage& partage, const Requete& requete) {
     etat.mutations.push_back(
         {{"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", utilisateur}});
     ++etat.revision;
+    etat.journal.noter(etat.revision, table, id);
+    etat.journal.noterTombstones(etat.revision);
     persisterEtat(partage);
     partage.changementRecu.notify_all();
     return reponseJson(200, {{"ok", true}, {"record", std::move(record)}, {"revision", etat.revision}});
@@ -119,6 +161,8 @@ Reponse apiMutation(EtatPartage& partage, const Requete& requete) {
     etat.mutations.push_back(
         {{"op_uuid", opUuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", utilisateur}});
     ++etat.revision;
+    etat.journal.noter(etat.revision, table, id);
+    etat.journal.noterTombstones(etat.revision);
     persisterEtat(partage);
     partage.changementRecu.notify_all();
     return reponseJson(200, {{"ok", true}, {"revision", etat.revision}});

@@ -12,9 +12,34 @@ namespace {
 
 std::string dumpCompact(const json& valeur) { return valeur.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-// Members in ascending byte order: compte, ok, revision, then the shared parts.
-std::string teteSnapshot(const std::string& compte, std::uint64_t revision) {
-  return "{\"compte\":" + compte + ",\"ok\":true,\"revision\":" + std::to_string(revision) + ",";
+// Members in ascending byte order: compte, ok, revision, serie (only to a reader that asked
+// for changes), then the shared parts.
+std::string teteSnapshot(const std::string& compte, std::uint64_t revision, const std::string& serie) {
+  auto tete = "{\"compte\":" + compte + ",\"ok\":true,\"revision\":" + std::to_string(revision) + ",";
+  if (!serie.empty()) tete += "\"serie\":" + dumpCompact(json(serie)) + ",";
+  return tete;
+}
+
+// Members in ascending byte order; `changements` tells the reader it holds only these.
+std::string texteChangements(const std::string& compte, const VueSnapshot& vue) {
+  const auto& c = vue.changements;
+  std::string t = "{\"changements\":true,\"compte\":" + compte + ",\"depuis\":" + std::to_string(c.depuis) +
+                  ",\"ok\":true,\"revision\":" + std::to_string(vue.revision) +
+                  ",\"serie\":" + dumpCompact(json(vue.serie));
+  if (c.structure) t += ",\"structure\":" + dumpCompact(*vue.structure);
+  t += ",\"supprimees\":" + dumpCompact(json(c.supprimees)) + ",\"tables\":{";
+  bool premiere = true;
+  for (const auto& [nom, records] : c.ecrites) {
+    if (!premiere) t.push_back(',');
+    premiere = false;
+    t += dumpCompact(json(nom)) + ":[";
+    for (std::size_t i = 0; i < records.size(); ++i) t += (i ? "," : "") + records[i]->texte;
+    t.push_back(']');
+  }
+  t.push_back('}');
+  if (c.tombstones) t += ",\"tombstones\":" + dumpCompact(*vue.tombstones);
+  t.push_back('}');
+  return t;
 }
 
 // Records per cached piece of a table: a change of one record compresses its piece again,
@@ -205,8 +230,15 @@ Reponse CacheSnapshot::repondre(const VueSnapshot& vue, const Requete& requete) 
     reponse.statut = 304;
     return reponse;
   }
-  auto tete = teteSnapshot(compte, vue.revision);
   bool gzip = accepteGzip(requete.accepteEncodage);
+  if (vue.changements.actifs) {
+    // Small and different for each reader's revision: made per request, never cached.
+    auto texte = texteChangements(compte, vue);
+    if (gzip) reponse.encodage = "gzip";
+    reponse.corps = gzip ? lan::gzip(texte, kNiveauTete) : std::move(texte);
+    return reponse;
+  }
+  auto tete = teteSnapshot(compte, vue.revision, vue.serie);
   {
     std::lock_guard verrou(construction_);
     if (gzip) construireDeflate(*courante);

@@ -12,13 +12,25 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace talven::lan {
+
+// The records written and the ids removed since a reader's revision, taken under the lock.
+struct ChangementsDepuis {
+  bool actifs = false;
+  std::uint64_t depuis = 0;
+  std::map<std::string, std::vector<Enregistrement>> ecrites;
+  std::map<std::string, std::vector<std::string>> supprimees;
+  bool structure = false, tombstones = false;
+};
 
 // Everything a snapshot answer needs, taken under the state lock in O(number of tables).
 struct VueSnapshot {
   json compte;  // public account of the reader
   std::uint64_t revision = 0;
+  std::string serie;              // named in the answer to a reader that asked for changes
+  ChangementsDepuis changements;  // set when the reader is sent only these
   std::shared_ptr<const json> structure;
   std::shared_ptr<const json> tombstones;
   Tables tables;
@@ -28,8 +40,9 @@ class CacheSnapshot {
  public:
   explicit CacheSnapshot(SourceAleatoire aleatoire) : aleatoire_(std::move(aleatoire)) {}
 
-  // The 200 (identity or gzip, with its validator) or the 304 for this reader's request.
-  // Called off the state lock.
+  // The 200 (identity or gzip, with its validator) or the 304 for this reader's request: the
+  // whole snapshot, or only the changes the view carries under the same validator. Called
+  // off the state lock.
   Reponse repondre(const VueSnapshot& vue, const Requete& requete);
 
  private:

@@ -106,6 +106,8 @@ void appliquerChangements(EtatLan& etat, const Changements& changements) {
       if (derniere == i && !placees[i]) neuve->push_back(c.ecrites[i]);
     }
     table.liste = std::move(neuve);
+    for (const auto& [id, _] : ids.ecrites()) etat.journal.noter(etat.revision, nom, std::string(id));
+    for (const auto& id : c.supprimees) etat.journal.noter(etat.revision, nom, id);
     // A collaborator's change not pulled yet stays visible over the owner's record, in queue order.
     for (const auto& mutation : etat.mutations)
       if (texte(mutation, "table") == nom && ids.touche(idDeMutation(mutation))) rejouerMutation(etat.tables, mutation);

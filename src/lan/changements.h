@@ -27,8 +27,9 @@ std::variant<Changements, std::string> lireChangements(const json& valeur);
 // anything is changed.
 std::optional<std::string> verifierTablesConnues(const EtatLan& etat, const Changements& changements);
 
-// Under the lock, after the check: removals then writes, each table copied once with the
-// untouched records kept as they are (so the answers' pieces built from them stay valid).
+// Under the lock, after the check and once the publication's revision is counted: removals
+// then writes, each table copied once with the untouched records kept as they are (so the
+// answers' pieces built from them stay valid), each id noted in the change log.
 // Queued collaborators' changes to the same records are laid over again, as a whole
 // publication does.
 void appliquerChangements(EtatLan& etat, const Changements& changements);

@@ -243,6 +243,8 @@ void revoquerSessionsOrphelines(EtatLan& etat);  // sessions.cpp
 
 void appliquerSnapshot(EtatLan& etat, SnapshotPrepare&& snapshot) {
   auto& racine = snapshot.racine;
+  auto structureAvant = etat.structure;
+  auto tombstonesAvant = etat.tombstones;
   if (racine.is_object()) {
     if (estTexte(racine, "app_nom")) etat.app_nom = texte(racine, "app_nom");
     if (estTexte(racine, "app_version")) etat.app_version = texte(racine, "app_version");
@@ -265,6 +267,9 @@ void appliquerSnapshot(EtatLan& etat, SnapshotPrepare&& snapshot) {
     std::swap(etat.tables, *snapshot.tables);
   }
   ++etat.revision;
+  if (snapshot.tables) etat.journal.repartir(etat.revision);
+  if (etat.structure != structureAvant) etat.journal.noterStructure(etat.revision);
+  if (etat.tombstones != tombstonesAvant) etat.journal.noterTombstones(etat.revision);
 }
 
 }  // namespace talven::lan

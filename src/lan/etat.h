@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lan/ecrivain_etat.h"
+#include "lan/journal_changements.h"
 #include "platform/systeme.h"
 
 #include <nlohmann/json.hpp>
@@ -74,6 +75,9 @@ struct EtatLan {
   std::shared_ptr<const json> structure = std::make_shared<const json>(json::object());
   Tables tables;
   std::uint64_t revision = 1;
+  // Names this start of sharing: a revision is only compared with the log of its own start.
+  std::string serie;
+  JournalChangements journal;
   std::uint16_t port = 47820;
   bool comptes_maj = false;
   bool invitations_maj = false;

@@ -62,9 +62,13 @@ bridge::Resultat Runtime::demarrer(std::uint16_t port, std::string_view snapshot
   auto analyse = analyserSnapshot(snapshotJson);
   if (auto* snapshot = std::get_if<SnapshotPrepare>(&analyse)) {
     reprendreInchanges(*snapshot);
+    auto serie = nouveauJeton(partage_->aleatoire);
     std::lock_guard verrou(partage_->verrou);
     appliquerSnapshot(partage_->etat, std::move(*snapshot));
     chargerEtat(partage_->etat, partage_->horloge());
+    // A start replaces the working copy: phones holding a revision of before get it whole.
+    partage_->etat.serie = serie ? serie->substr(0, 16) : std::string();
+    partage_->etat.journal.repartir(partage_->etat.revision);
   }
   // The replaced working copy is freed here, off the lock.
   analyse = std::string();

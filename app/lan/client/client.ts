@@ -14,7 +14,7 @@ import {
 } from './http';
 import { MESSAGES_CLIENT } from './messages';
 import { ecrireFile, lireFile, lireJeton, mettreEnFile, oublierJeton, type RequeteMutation } from './stockage';
-import { superposerFile, type TablesSnapshot } from './tables';
+import { avancerTables, superposerFile, type TablesSnapshot } from './tables';
 
 /** The account as the server shows it: no salt and no digest. */
 export interface ComptePublic {
@@ -96,11 +96,12 @@ export class ClientCollaborateur implements ClientConflitWifi {
     const jeton = lireJeton();
     this.miroirFile();
     if (!jeton) return;
+    this.oublierValidateur();
     const r = await lireSnapshot(jeton, this.validateur);
     const compte = comptePublic(r.compte);
     if (r.ok === true && compte) {
       this.changer({ jeton, compte, structure: fusionnerProfil(r.structure), enLigne: true, erreur: '' });
-      if (estObjet(r.tables)) this.poserTables(r.tables, true);
+      if (estObjet(r.tables)) this.poserTablesEntieres(r);
       return;
     }
     oublierJeton();
@@ -134,6 +135,26 @@ export class ClientCollaborateur implements ClientConflitWifi {
     this.changer({ tables: superposerFile(tables, file), file });
   }
 
+  private oublierValidateur(): void {
+    Object.assign(this.validateur, { jeton: '', etag: '', revision: undefined, serie: undefined });
+  }
+
+  /** A whole snapshot: its revision and server start let the next read ask for changes only. */
+  private poserTablesEntieres(r: ReponseJson): void {
+    this.poserTables(r.tables as Record<string, unknown>, true);
+    const suivi = typeof r.revision === 'number' && typeof r.serie === 'string' && r.serie !== '';
+    Object.assign(this.validateur, { revision: suivi ? r.revision : undefined, serie: suivi ? r.serie : undefined });
+  }
+
+  /** A changes answer laid on the tables held; false when they do not fit (the caller reads everything). */
+  private poserChangements(r: ReponseJson): boolean {
+    const suite = this.tablesServeur && r.depuis === this.validateur.revision ? avancerTables(this.tablesServeur, r) : null;
+    if (!suite || typeof r.revision !== 'number') return false;
+    this.poserTables(suite, true);
+    this.validateur.revision = r.revision;
+    return true;
+  }
+
   /** The queue changed while the server's tables did not: lay it over them again. */
   private reposerFile(): void {
     if (this.etat.jeton) this.poserTables(this.tablesServeur ?? {}, false);
@@ -145,11 +166,11 @@ export class ClientCollaborateur implements ClientConflitWifi {
     oublierJeton();
     this.tablesServeur = null;
     this.fileSuperposee = '';
-    Object.assign(this.validateur, { jeton: '', etag: '' });
+    this.oublierValidateur();
     this.changer({ jeton: '', compte: null, tables: AUCUNE_TABLE, erreur: message, enLigne: true, file: lireFile() });
   }
 
-  async rafraichirSnapshot(): Promise<void> {
+  async rafraichirSnapshot(entier = false): Promise<void> {
     const jeton = this.etat.jeton;
     if (!jeton) return;
     const r = await lireSnapshot(jeton, this.validateur);
@@ -165,7 +186,7 @@ export class ClientCollaborateur implements ClientConflitWifi {
     if (r.nonModifie) {
       this.changer({ enLigne: true });
       // Nothing kept to revalidate against (a new session): the next read asks for it all.
-      if (!this.tablesServeur) Object.assign(this.validateur, { jeton: '', etag: '' });
+      if (!this.tablesServeur) this.oublierValidateur();
       this.reposerFile();
       return;
     }
@@ -174,7 +195,14 @@ export class ClientCollaborateur implements ClientConflitWifi {
     const compte = comptePublic(r.compte);
     if (compte) partiel.compte = compte;
     this.changer(partiel);
-    if (estObjet(r.tables)) this.poserTables(r.tables, true);
+    if (r.changements === true) {
+      if (this.poserChangements(r)) return;
+      // Changes that do not fit what this client holds: everything again, once.
+      this.oublierValidateur();
+      if (!entier) await this.rafraichirSnapshot(true);
+      return;
+    }
+    if (estObjet(r.tables)) this.poserTablesEntieres(r);
   }
 
   /** For the conflict dialog: a request whose `force` member says whether to force it. */

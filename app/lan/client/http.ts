@@ -156,6 +156,12 @@ export async function connecterCollaborateur(d: DemandeConnexion): Promise<Repon
 export interface ValidateurSnapshot {
   jeton: string;
   etag: string;
+  /**
+   * The revision and server start of the tables this client holds: the
+   * server then sends only what changed since. Absent when it holds none.
+   */
+  revision?: number;
+  serie?: string;
 }
 
 export interface LectureSnapshot extends ReponseJson {
@@ -170,9 +176,12 @@ export async function lireSnapshot(jeton: string, validateur?: ValidateurSnapsho
   const entetes: Record<string, string> = { Authorization: 'Bearer ' + jeton, Accept: 'application/json' };
   const etagConnu = validateur && validateur.jeton === jeton ? validateur.etag : '';
   if (etagConnu) entetes['If-None-Match'] = etagConnu;
+  // Asked even holding nothing, so that the answer names the server's start for the next read.
+  const tenue = validateur && validateur.jeton === jeton && validateur.revision !== undefined;
+  const depuis = validateur ? '?depuis=' + (tenue ? String(validateur.revision) + '&serie=' + encodeURIComponent(validateur.serie ?? '') : '0') : '';
   let r: Response;
   try {
-    r = await fetch('/api/wifi/snapshot', { headers: entetes, cache: 'no-store' });
+    r = await fetch('/api/wifi/snapshot' + depuis, { headers: entetes, cache: 'no-store' });
   } catch {
     return { ok: false, erreur: MESSAGES_CLIENT.reseauInaccessible };
   }
@@ -181,7 +190,7 @@ export async function lireSnapshot(jeton: string, validateur?: ValidateurSnapsho
     return etagConnu ? { ok: true, nonModifie: true } : { ok: false, erreur: MESSAGES_CLIENT.reseauInaccessible };
   }
   if (r.status === 401 || r.status === 403) {
-    if (validateur) Object.assign(validateur, { jeton: '', etag: '' });
+    if (validateur) Object.assign(validateur, { jeton: '', etag: '', revision: undefined, serie: undefined });
     const corps = await jsonObjet(r).catch(() => ({}) as ReponseJson);
     return { ok: false, revoque: true, erreur: texte(corps.erreur) || MESSAGES_CLIENT.snapshotRevoque };
   }

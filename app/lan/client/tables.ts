@@ -1,6 +1,6 @@
 // The tables a collaborator sees: the server's snapshot with the offline
 // queue laid over it, so that changes still waiting to be sent stay visible.
-import { MODULES, type FicheModule } from '../../records';
+import { MODULES, estObjet, type FicheModule } from '../../records';
 import type { RequeteMutation } from './stockage';
 
 export type TablesSnapshot = Record<string, FicheModule[]>;
@@ -22,6 +22,38 @@ export function superposerFile(tables: Readonly<Record<string, unknown>>, file: 
     } else if (r.type === 'delete' && r.id) {
       resultat[r.table] = liste.filter((f) => f.id !== r.id);
     }
+  }
+  return resultat;
+}
+
+/**
+ * The server's tables brought forward by a changes answer: its records
+ * replace those with the same id or join their table, its removed ids leave.
+ * Nothing when the answer is not one this client can apply; the caller then
+ * reads the whole snapshot.
+ */
+export function avancerTables(tables: Readonly<Record<string, unknown>>, reponse: { tables?: unknown; supprimees?: unknown }): Record<string, unknown> | null {
+  const { tables: ecrites, supprimees } = reponse;
+  if (!estObjet(ecrites) || !estObjet(supprimees)) return null;
+  const resultat: Record<string, unknown> = { ...tables };
+  for (const nom of new Set([...Object.keys(ecrites), ...Object.keys(supprimees)])) {
+    const avant = resultat[nom] ?? [];
+    const records = ecrites[nom] ?? [];
+    const ids = supprimees[nom] ?? [];
+    if (!Array.isArray(avant) || !Array.isArray(records) || !Array.isArray(ids)) return null;
+    if (!records.every((r) => estObjet(r) && typeof r.id === 'string') || !ids.every((id) => typeof id === 'string')) return null;
+    const parId = new Map<string, unknown>(records.map((r: FicheModule) => [String(r.id), r]));
+    const retires = new Set<string>(ids);
+    const liste: unknown[] = [];
+    for (const f of avant as FicheModule[]) {
+      const id = String(f?.id);
+      if (retires.has(id)) continue;
+      const neuf = parId.get(id);
+      liste.push(neuf ?? f);
+      parId.delete(id);
+    }
+    liste.push(...parId.values());
+    resultat[nom] = liste;
   }
   return resultat;
 }

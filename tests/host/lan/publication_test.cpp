@@ -36,16 +36,6 @@ json appliquerAuModele(json snapshot, const json& changements) {
   return snapshot;
 }
 
-// Tables as id → record: the order of a table is not part of what phones are shown.
-json parId(const json& tables) {
-  json sortie = json::object();
-  for (const auto& [nom, liste] : tables.items()) {
-    sortie[nom] = json::object();
-    for (const auto& r : liste) sortie[nom][r.value("id", "")] = r;
-  }
-  return sortie;
-}
-
 class Publication : public ServeurLan {
  protected:
   json lire(const std::string& jeton) {
@@ -118,7 +108,7 @@ TEST_F(Publication, FormeDeChangementsContreFormeEntiere) {
     for (const auto& [cle, valeur] : c.forme.items()) entiere[cle] = valeur;
     ASSERT_TRUE(publier(entiere.dump()).ok);
     auto parForme = lire(jeton);
-    EXPECT_EQ(parId(parChangements["tables"]), parId(parForme["tables"]));
+    EXPECT_EQ(tablesParId(parChangements["tables"]), tablesParId(parForme["tables"]));
     EXPECT_EQ(parChangements["tombstones"], parForme["tombstones"]);
     EXPECT_EQ(parChangements["structure"], parForme["structure"]);
   }

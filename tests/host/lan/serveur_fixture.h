@@ -72,6 +72,16 @@ inline json snapshotDeTest() {
   };
 }
 
+// Tables as id → record: the order of a table is not part of what phones are shown.
+inline json tablesParId(const json& tables) {
+  json sortie = json::object();
+  for (const auto& [nom, liste] : tables.items()) {
+    sortie[nom] = json::object();
+    for (const auto& r : liste) sortie[nom][r.value("id", "")] = r;
+  }
+  return sortie;
+}
+
 class ServeurLan : public ::testing::Test {
  protected:
   void SetUp() override {
