@@ -29,6 +29,7 @@ export const MESSAGES_PARTAGE = {
     'Partage Wi-Fi local actif sur ' + url + '. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d\'invitation.',
   echec: (e: string) => 'Impossible de basculer le serveur Wi-Fi local : ' + e,
   revoque: (libelle: string) => 'Appareil « ' + libelle + ' » déconnecté et révoqué immédiatement.',
+  preparation: (lues: number) => 'Préparation du partage : ' + lues.toLocaleString('fr-FR') + ' fiches lues…',
 } as const;
 
 export interface ResultatPartage {
@@ -44,6 +45,8 @@ export interface RappelsPartage extends SourcesSnapshot {
   onRecompter: () => void;
   onComptes: (c: Compte[]) => void;
   onInvitations: (i: Invitation[]) => void;
+  /** While sharing starts: module records read so far for the first snapshot; null once done. */
+  onPreparation?: (lues: number | null) => void;
 }
 
 export const libelleSession = (s: SessionWifi): string => String(s.identifiant ?? '') + ' (' + String(s.device_label ?? '') + ')';
@@ -204,7 +207,13 @@ export class PartageWifi {
       }
       // The server's working copy may be from another run: start from a whole snapshot.
       this.cache.toutMarquer();
-      const snapshot = await this.cache.complet();
+      this.rappels.onPreparation?.(0);
+      let snapshot: string;
+      try {
+        snapshot = await this.cache.complet((lues) => this.rappels.onPreparation?.(lues));
+      } finally {
+        this.rappels.onPreparation?.(null);
+      }
       const r = await demarrerServeurWifi(PORT_WIFI_DEFAUT, snapshot);
       if (!r.ok) return { ok: false, message: MESSAGES_PARTAGE.echec(r.message) };
       this.cache.confirmer();

@@ -11,6 +11,7 @@ import {
   ecrireParametre,
   enregistrerFiche,
   fusionnerProfil,
+  restaurerDonnees,
   signalerChangement,
   surChangement,
   type DetailTable,
@@ -172,5 +173,22 @@ describe('change events → publication', () => {
     await cache.difference();
     cache.echec();
     expect(Object.keys(JSON.parse((await cache.difference()).json))).toContain('tables');
+  });
+});
+
+describe('the whole tables, read in lots', () => {
+  it('carries every real record across lot boundaries, in key order, and tells how many were read', async () => {
+    const fiches = Array.from({ length: 4500 }, (_, i) => ({
+      id: 'f' + String(i).padStart(5, '0'),
+      version_enregistrement: 1,
+      nom_client: 'Client ' + i,
+      est_formation: i % 1000 === 999,
+    }));
+    await restaurerDonnees({ [T]: fiches }, 'u');
+    const lues: number[] = [];
+    const s = JSON.parse(await new SnapshotEnCache(sources).complet((n) => lues.push(n)));
+    expect(s.tables[T]).toEqual(fiches.filter((f) => !f.est_formation));
+    expect(lues.at(-1)).toBe(4500);
+    expect(lues).toEqual([...lues].sort((a, b) => a - b));
   });
 });

@@ -20,7 +20,7 @@ import {
   VERSION_PRODUIT,
   fusionnerProfil,
   listerComptes,
-  listerFiches,
+  lireLotFiches,
   lireMeta,
   lireParametre,
   lireTombstones,
@@ -65,18 +65,39 @@ export interface SourcesSnapshot {
   invitations: () => readonly unknown[];
 }
 
-async function lirePartie(partie: PartieSnapshot, sources: SourcesSnapshot): Promise<string> {
-  switch (partie) {
-    case 'tables': {
-      // Members in catalogue order; each table's text is built by itself so a
-      // table of 50,000 records is never held twice as objects.
-      const morceaux: string[] = [];
-      for (const m of MODULES) {
-        const fiches = (await listerFiches(m.table)).filter((f) => f.est_formation !== true);
-        morceaux.push(JSON.stringify(m.table) + ':' + JSON.stringify(fiches));
-      }
-      return '{' + morceaux.join(',') + '}';
+/** Records per read of the whole tables: each lot is read, turned to text and dropped before the next. */
+const LOT_TABLES = 2000;
+
+/**
+ * Members in catalogue order, each table read in lots of its primary-key
+ * order: at 50,000 records one read and one serialisation of a whole table
+ * froze the page for seconds; lots keep every step short and the page
+ * breathing, and never hold a table twice as objects.
+ */
+async function lireTables(progression?: (lues: number) => void): Promise<string> {
+  const morceaux: string[] = [];
+  let lues = 0;
+  for (const m of MODULES) {
+    const textes: string[] = [];
+    let apres: unknown = undefined;
+    for (;;) {
+      const lot = await lireLotFiches(m.table, apres, LOT_TABLES);
+      const reelles = lot.filter((f) => f.est_formation !== true);
+      if (reelles.length > 0) textes.push(JSON.stringify(reelles).slice(1, -1));
+      lues += lot.length;
+      progression?.(lues);
+      if (lot.length < LOT_TABLES) break;
+      apres = lot[lot.length - 1].id;
     }
+    morceaux.push(JSON.stringify(m.table) + ':[' + textes.join(',') + ']');
+  }
+  return '{' + morceaux.join(',') + '}';
+}
+
+async function lirePartie(partie: PartieSnapshot, sources: SourcesSnapshot, progression?: (lues: number) => void): Promise<string> {
+  switch (partie) {
+    case 'tables':
+      return lireTables(progression);
     case 'comptes':
       return JSON.stringify(await listerComptes());
     case 'invitations': {
@@ -158,7 +179,7 @@ export class SnapshotEnCache {
     for (const p of PARTIES) this.marquerPartie(p);
   }
 
-  private async rafraichir(): Promise<void> {
+  private async rafraichir(progression?: (lues: number) => void): Promise<void> {
     for (const p of PARTIES) {
       if (!this.perimees.has(p)) continue;
       // Cleared before the read: a write landing during the read marks it again.
@@ -166,7 +187,7 @@ export class SnapshotEnCache {
       // The whole tables read now hold every change committed so far.
       if (p === 'tables') this.attente = new Map();
       try {
-        this.textes.set(p, await lirePartie(p, this.sources));
+        this.textes.set(p, await lirePartie(p, this.sources, progression));
       } catch (e) {
         this.perimees.add(p);
         throw e;
@@ -179,11 +200,11 @@ export class SnapshotEnCache {
     return '{' + [CONSTANTES, ...membres].join(',') + '}';
   }
 
-  /** The whole snapshot as compact JSON text. */
-  async complet(): Promise<string> {
+  /** The whole snapshot as compact JSON text; `progression` hears how many module records were read so far. */
+  async complet(progression?: (lues: number) => void): Promise<string> {
     // The tables' text is not kept once handed over: changes went out instead.
     if (!this.textes.has('tables')) this.marquerPartie('tables');
-    await this.rafraichir();
+    await this.rafraichir(progression);
     return this.assembler(PARTIES);
   }
 

@@ -6,11 +6,18 @@
 // the owner's open list (goal ≤ 3 s), bytes over the bridge per unchanged cycle
 // (goal ≤ 1 KB); and the bytes an idle phone receives in that minute, reading the
 // snapshot every 4 s with its validator and gzip accepted (goal ≤ 10 KB per minute;
-// run it at BANC_N=10000 for that goal's size).
+// run it at BANC_N=10000 for that goal's size). Then the shop-scale rows:
+// sharing switched on → first snapshot a phone receives (goal ≤ 2 s), a change's
+// p95 to the owner's open list over BANC_CHANGEMENTS changes (goal ≤ 1 s), the
+// longest main-thread task while phones send 10 changes a second for
+// BANC_RAFALE_S seconds (goal ≤ 50 ms) and whether all of them were in the
+// owner's store within 1 s of the last, and the bytes a phone asking with
+// `depuis` downloads after one change (goal ≤ 5 KB).
 import { test } from '@playwright/test';
 import { randomUUID } from 'node:crypto';
 import { readFileSync, readdirSync } from 'node:fs';
 import { connect } from 'node:net';
+import { gunzipSync } from 'node:zlib';
 import { setTimeout as pause } from 'node:timers/promises';
 
 import { AtelierBureau } from '../../e2e/desktop/atelier';
@@ -20,6 +27,10 @@ import { activerPartage, creerCollaborateur, creerProprietaire } from '../../e2e
 const N = Number(process.env.BANC_N ?? 50_000);
 const T = 'reparations_atelier';
 const COLLAB = { nom: 'Banc Collab', identifiant: 'banc', motDePasse: 'banc-collab', pin: '112233', role: 'gestionnaire' };
+const CHANGEMENTS = Number(process.env.BANC_CHANGEMENTS ?? 20);
+const RAFALE_S = Number(process.env.BANC_RAFALE_S ?? 60);
+
+const p95 = (valeurs: number[]) => [...valeurs].sort((a, b) => a - b)[Math.max(0, Math.ceil(valeurs.length * 0.95) - 1)];
 
 /** utime + stime of a process and all its descendants, in clock ticks. */
 function tempsCpu(racine: number): number {
@@ -48,7 +59,7 @@ function tempsCpu(racine: number): number {
 }
 
 /** One snapshot read as the collaborator page makes it, counted as it crossed the wire. */
-function lireSnapshotBrut(adresse: string, jeton: string, validateur: string): Promise<{ octets: number; statut: number; etag: string }> {
+function lireSnapshotBrut(adresse: string, jeton: string, validateur: string, requete = ''): Promise<{ octets: number; statut: number; etag: string; corps: Buffer }> {
   const url = new URL(adresse);
   return new Promise((ok, ko) => {
     const prise = connect(Number(url.port), '127.0.0.1');
@@ -58,10 +69,11 @@ function lireSnapshotBrut(adresse: string, jeton: string, validateur: string): P
     prise.on('end', () => {
       const tout = Buffer.concat(morceaux);
       const tete = tout.subarray(0, Math.max(0, tout.indexOf('\r\n\r\n'))).toString('latin1');
-      ok({ octets: tout.length, statut: Number(tete.slice(9, 12)), etag: /\r\nETag: ([^\r]*)/.exec(tete)?.[1] ?? '' });
+      const corps = tout.subarray(tout.indexOf('\r\n\r\n') + 4);
+      ok({ octets: tout.length, statut: Number(tete.slice(9, 12)), etag: /\r\nETag: ([^\r]*)/.exec(tete)?.[1] ?? '', corps });
     });
     prise.write(
-      `GET /api/wifi/snapshot HTTP/1.1\r\nHost: ${url.host}\r\nAuthorization: Bearer ${jeton}\r\n` +
+      `GET /api/wifi/snapshot${requete} HTTP/1.1\r\nHost: ${url.host}\r\nAuthorization: Bearer ${jeton}\r\n` +
         `Accept-Encoding: gzip, deflate\r\n${validateur ? `If-None-Match: ${validateur}\r\n` : ''}\r\n`,
     );
   });
@@ -97,6 +109,16 @@ test(`partage Wi-Fi à ${N} fiches`, async () => {
     const demarrageMs = Date.now() - debutDemarrage;
     const collab = new CollaborateurHttp(adresse);
     await collab.rejoindreEtConnecter(code, COLLAB.identifiant, COLLAB.pin, COLLAB.motDePasse, 'Banc');
+    // The first whole snapshot that holds the seeded tables, as a phone receives it.
+    let premierSnapshotMs = Infinity;
+    while (Date.now() - debutDemarrage < 120_000) {
+      const r = await lireSnapshotBrut(adresse, collab.jeton, '', '?depuis=0');
+      if (r.statut === 200 && r.octets > N * 100) {
+        premierSnapshotMs = Date.now() - debutDemarrage;
+        break;
+      }
+      await pause(50);
+    }
 
     // Bridge traffic, counted on the page's message channel (the bridge object itself is frozen).
     await atelier.session.executer(`
@@ -157,7 +179,7 @@ test(`partage Wi-Fi à ${N} fiches`, async () => {
     await atelier.saisirTestId('recherche-module1', 'Banc-latence');
     await atelier.session.executer(`window.__banc.pire = 0; return true;`);
     const latences: number[] = [];
-    for (let i = 0; i < 5; i++) {
+    for (let i = 0; i < CHANGEMENTS; i++) {
       const nom = `Banc-latence ${i} ${randomUUID().slice(0, 6)}`;
       const r = await collab.upsert(T, { id: randomUUID(), numero_fiche: 'REP-L' + i, nom_client: nom });
       if (r.statut !== 200) throw new Error(JSON.stringify(r.corps));
@@ -171,6 +193,43 @@ test(`partage Wi-Fi à ${N} fiches`, async () => {
       console.log('latence', i, latences[i]);
     }
     const pireChangement = await atelier.session.executer<number>(`return window.__banc.pire;`);
+
+    // A phone asking for the changes since its revision, after one record changes.
+    const premier = await lireSnapshotBrut(adresse, collab.jeton, '', '?depuis=0');
+    const entete = JSON.parse(gunzipSync(premier.corps).toString('utf8')) as { revision: number; serie: string };
+    await collab.upsert(T, { id: randomUUID(), numero_fiche: 'REP-D', nom_client: 'Banc-depuis' });
+    await pause(3_000);
+    const apres = await lireSnapshotBrut(adresse, collab.jeton, premier.etag, `?depuis=${entete.revision}&serie=${entete.serie}`);
+
+    // Phones sending 10 changes a second: the longest stall, and when the last one is in the owner's store.
+    await atelier.session.executer(`window.__banc.pire = 0; return true;`);
+    const envoyes: string[] = [];
+    const debutRafale = Date.now();
+    for (let i = 0; i < RAFALE_S * 10; i++) {
+      const attendu = debutRafale + i * 100;
+      if (attendu > Date.now()) await pause(attendu - Date.now());
+      const id = 'rafale-' + i + '-' + randomUUID().slice(0, 8);
+      void collab.upsert(T, { id, numero_fiche: 'REP-R' + i, nom_client: 'Banc-rafale ' + i });
+      envoyes.push(id);
+    }
+    const finRafale = Date.now();
+    const pireRafale = await atelier.session.executer<number>(`return window.__banc.pire;`);
+    let tousApresMs = Infinity;
+    while (Date.now() - finRafale < 120_000) {
+      const ids = await atelier.session.executerAsync<number>(
+        `const fini = arguments[arguments.length - 1];
+         const o = indexedDB.open('talven_com_talven_atelier_mobile');
+         o.onsuccess = () => { const l = o.result.transaction('reparations_atelier').objectStore('reparations_atelier').getAllKeys(IDBKeyRange.bound('rafale-', 'rafale-\uffff'));
+           l.onsuccess = () => { fini(l.result.length); o.result.close(); }; };`,
+        [],
+      );
+      if (ids >= envoyes.length) {
+        tousApresMs = Date.now() - finRafale;
+        break;
+      }
+      await pause(200);
+    }
+    await sonde(false);
 
     const resultat = {
       fiches: N,
@@ -188,6 +247,17 @@ test(`partage Wi-Fi à ${N} fiches`, async () => {
       objectif_blocage: Math.max(pireCalme, pireChangement) <= 50 ? 'atteint' : 'manqué',
       latence_changement_ms: latences,
       objectif_latence: Math.max(...latences) <= 3000 ? 'atteint' : 'manqué',
+      premier_snapshot_apres_activation_ms: premierSnapshotMs,
+      objectif_premier_snapshot: premierSnapshotMs <= 2000 ? 'atteint' : 'manqué',
+      latence_changement_p95_ms: p95(latences),
+      objectif_latence_p95: p95(latences) <= 1000 ? 'atteint' : 'manqué',
+      rafale_changements: envoyes.length,
+      pire_blocage_ms_rafale_10_par_s: Math.round(pireRafale),
+      objectif_blocage_rafale: pireRafale <= 50 ? 'atteint' : 'manqué',
+      rafale_tous_dans_le_magasin_apres_ms: tousApresMs,
+      objectif_rafale: tousApresMs <= 1000 ? 'atteint' : 'manqué',
+      telephone_depuis_octets_apres_un_changement: apres.octets,
+      objectif_depuis: apres.octets <= 5 * 1024 ? 'atteint' : 'manqué',
     };
     console.log(JSON.stringify(resultat, null, 2));
   } finally {

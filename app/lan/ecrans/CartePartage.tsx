@@ -3,7 +3,7 @@ import type { ReactNode } from 'react';
 import { libelleRole } from '../../access';
 import type { SessionWifi } from '../../host';
 import { Badge, Icone, useActionOccupee } from '../../ui';
-import { libelleSession } from '../partage';
+import { libelleSession, MESSAGES_PARTAGE } from '../partage';
 import type { PartageEnCours } from './usePartageWifi';
 
 const deuxChiffres = (n: number) => String(n).padStart(2, '0');
@@ -55,6 +55,11 @@ export function CartePartage(p: { partage: PartageEnCours; ligneMessage: ReactNo
           </button>
         </div>
       </div>
+      {p.partage.preparation !== null && (
+        <p data-testid="preparation-partage" role="status">
+          {MESSAGES_PARTAGE.preparation(p.partage.preparation)}
+        </p>
+      )}
       {p.ligneMessage}
       {statut.actif && (
         <div className="talven-cadre" data-testid="appareils-wifi">

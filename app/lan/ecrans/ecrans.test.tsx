@@ -74,8 +74,9 @@ describe('conflict dialog', () => {
 
 describe('sharing card', () => {
   const session = { token: 'tok-1', identifiant: 'ali', nom_complet: 'Ali Ba', role: 'operateur', device_label: 'Android Chrome', derniere_activite_ms: new Date(2026, 11, 14, 9, 5, 7).getTime() };
-  const partage = (actif: boolean, sessions: Record<string, unknown>[] = []) => ({
+  const partage = (actif: boolean, sessions: Record<string, unknown>[] = [], preparation: number | null = null) => ({
     statut: { actif, ip: '192.168.1.20', port: 47824, url_base: actif ? 'http://192.168.1.20:47824' : '', sessions, revision: 3 },
+    preparation,
     basculer: vi.fn(async () => ({ ok: true, message: 'basculé' })),
     revoquer: vi.fn(async () => ({ ok: true, message: 'révoqué' })),
   });
@@ -89,6 +90,13 @@ describe('sharing card', () => {
     expect($('[data-testid="btn-toggle-wifi"]')?.textContent).toBe(bouton);
     expect($('[data-testid="btn-toggle-wifi"]')?.classList.contains(style)).toBe(true);
     expect(dom.conteneur.textContent?.includes('Aucun collaborateur connecté pour le moment.')).toBe(actif);
+  });
+
+  it('shows how far the first snapshot is read while sharing starts', async () => {
+    await act(async () => dom.racine.render(<CartePartage partage={partage(false, [], 12000)} ligneMessage={null} onMessage={() => undefined} />));
+    expect($('[data-testid="preparation-partage"]')?.textContent).toBe('Préparation du partage : 12\u202f000 fiches lues…');
+    await act(async () => dom.racine.render(<CartePartage partage={partage(false)} ligneMessage={null} onMessage={() => undefined} />));
+    expect($('[data-testid="preparation-partage"]')).toBeNull();
   });
 
   it('lists each session and revokes with the device label', async () => {

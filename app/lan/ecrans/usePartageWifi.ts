@@ -7,6 +7,8 @@ import { PERIODE_TIRAGE_MS, PartageWifi, type ResultatPartage } from '../partage
 
 export interface PartageEnCours {
   statut: StatutServeurWifi;
+  /** Records read so far for the first snapshot while sharing starts, else null. */
+  preparation: number | null;
   basculer: () => Promise<ResultatPartage>;
   revoquer: (token: string, libelle: string) => Promise<ResultatPartage>;
 }
@@ -26,6 +28,7 @@ export function usePartageWifi(p: {
   onInvitations: (i: Invitation[]) => void;
 }): PartageEnCours {
   const [statut, setStatut] = useState<StatutServeurWifi>(statutWifiParDefaut);
+  const [preparation, setPreparation] = useState<number | null>(null);
   // The controller outlives renders; it reads the latest values through this ref.
   const dernier = useRef(p);
   dernier.current = p;
@@ -39,6 +42,7 @@ export function usePartageWifi(p: {
         onRecompter: () => dernier.current.onRecompter(),
         onComptes: (c) => dernier.current.onComptes(c),
         onInvitations: (i) => dernier.current.onInvitations(i),
+        onPreparation: setPreparation,
       }),
     [],
   );
@@ -62,5 +66,5 @@ export function usePartageWifi(p: {
 
   const basculer = useCallback(() => partage.basculerPartage(), [partage]);
   const revoquer = useCallback((token: string, libelle: string) => partage.revoquerAppareil(token, libelle), [partage]);
-  return { statut, basculer, revoquer };
+  return { statut, preparation, basculer, revoquer };
 }
