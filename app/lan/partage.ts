@@ -202,6 +202,8 @@ export class PartageWifi {
         const r = await arreterServeurWifi();
         if (!r.ok) return { ok: false, message: MESSAGES_PARTAGE.echec(r.message) };
         this.changerStatut(statutWifiParDefaut());
+        // The next start sends everything whole: no change is kept while nobody is served.
+        this.cache.toutMarquer();
         await this.journaliser('ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete');
         return { ok: true, message: MESSAGES_PARTAGE.arrete };
       }

@@ -164,8 +164,9 @@ export class SnapshotEnCache {
   marquer(tables: Iterable<string>, details: DetailsChangement = new Map()): void {
     for (const t of tables) {
       const detail = TABLES_MODULES.has(t) ? details.get(t) : undefined;
-      if (detail) noterDetail(this.attente, t, detail);
-      else for (const p of partiesTouchees([t])) this.marquerPartie(p);
+      if (!detail) for (const p of partiesTouchees([t])) this.marquerPartie(p);
+      // Tables still to be read whole will hold it: nothing piles up while sharing is off.
+      else if (!this.perimees.has('tables')) noterDetail(this.attente, t, detail);
     }
   }
 

@@ -60,7 +60,11 @@ export function usePartageWifi(p: {
   useEffect(() => {
     if (!enService) return;
     void partage.suivreLesMutations();
-    const minuterie = window.setInterval(() => void partage.tirerChangements(), PERIODE_TIRAGE_MS);
+    // The tick is the floor, and starts the wait again if a failed pull ended it.
+    const minuterie = window.setInterval(() => {
+      void partage.tirerChangements();
+      void partage.suivreLesMutations();
+    }, PERIODE_TIRAGE_MS);
     return () => window.clearInterval(minuterie);
   }, [partage, enService, p.profil, p.invitations]);
 
