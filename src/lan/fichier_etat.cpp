@@ -43,16 +43,19 @@ void enregistrerEtat(const EtatLan& etat) {
 
 namespace {
 
-// The owner's page may have stored a change of the last batch and edited the record again
-// before this restart: its publication then holds a later version, which must stay what
-// phones read and what their saves are checked against.
-bool publicationPlusRecente(const Tables& tables, const json& mutation) {
+// The owner's page may have stored a change of the last batch and edited or removed the
+// record again before this restart: its publication then holds a later version, or a
+// tombstone, which must stay what phones read and what their saves are checked against.
+bool publicationPlusRecente(const EtatLan& etat, const json& mutation) {
   if (texte(mutation, "type") != "upsert") return false;
   auto record = mutation.find("record");
   if (record == mutation.end() || !record->is_object()) return false;
-  auto table = tables.find(texte(mutation, "table"));
-  if (table == tables.end() || !table->second.liste) return false;
+  auto nom = texte(mutation, "table");
   auto id = texte(*record, "id");
+  for (const auto& t : *etat.tombstones)
+    if (texte(t, "table") == nom && texte(t, "id") == id) return true;
+  auto table = etat.tables.find(nom);
+  if (table == etat.tables.end() || !table->second.liste) return false;
   for (const auto& publie : *table->second.liste) {
     if (!publie->aId || publie->id != id) continue;
     auto versionPubliee = entier(publie->valeur(), "version_enregistrement");
@@ -100,7 +103,7 @@ void chargerEtat(EtatLan& etat, std::uint64_t maintenant) {
     };
     for (auto& m : *it) {
       if (!m.is_object() || texte(m, "op_uuid").empty() || connue(texte(m, "op_uuid"))) continue;
-      if (!publicationPlusRecente(etat.tables, m)) rejouerMutation(etat.tables, m);
+      if (!publicationPlusRecente(etat, m)) rejouerMutation(etat.tables, m);
       etat.mutations.push_back(std::move(m));
     }
   }

@@ -161,19 +161,29 @@ TEST_F(Publication, RelanceApresTirageLaPublicationDuProprietaireGagne) {
                 {"table", "reparations_atelier"},
                 {"record", fiche("r1", 5, "du téléphone")},
                 {"utilisateur", "gestion"}};
-  std::ofstream(chemin)
-      << json({{"applied_op_uuids", {"op-5"}}, {"mutations", {enVol}}, {"revision", 9}, {"sessions", json::array()}})
-             .dump();
   auto owner = snapshotDeBase();
   owner["tables"]["reparations_atelier"][0] = fiche("r1", 6, "du propriétaire");
+  // Another change of the batch, to a record the owner removed since.
+  json enVolSupprime = enVol;
+  enVolSupprime["op_uuid"] = "op-6";
+  enVolSupprime["record"] = fiche("r2", 2, "du téléphone");
+  owner["tables"]["reparations_atelier"].erase(1);
+  owner["tombstones"].push_back(
+      {{"table", "reparations_atelier"}, {"id", "r2"}, {"deleted_at", "z"}, {"deleted_by", "p"}});
+  std::ofstream(chemin) << json({{"applied_op_uuids", {"op-5", "op-6"}},
+                                 {"mutations", {enVol, enVolSupprime}},
+                                 {"revision", 9},
+                                 {"sessions", json::array()}})
+                               .dump();
   demarrer(owner);
 
   for (auto [identifiant, pin, extra] :
        {std::tuple{"gestion", "p1", json{{"mot_de_passe_hash_hex", "m1"}}}, std::tuple{"awa", "p2", json::object()}}) {
     auto jeton = connecter(identifiant, pin, extra);
-    auto r1 = lire(jeton)["tables"]["reparations_atelier"][0];
-    EXPECT_EQ(r1["version_enregistrement"], 6) << identifiant;
-    EXPECT_EQ(r1["client"], "du propriétaire") << identifiant;
+    auto lu = tablesParId(lire(jeton)["tables"])["reparations_atelier"];
+    EXPECT_EQ(lu["r1"]["version_enregistrement"], 6) << identifiant;
+    EXPECT_EQ(lu["r1"]["client"], "du propriétaire") << identifiant;
+    EXPECT_FALSE(lu.contains("r2")) << identifiant;
     auto sauvegarde = appeler("POST", "/api/wifi/mutate",
                               {{"op_uuid", std::string("op-") + identifiant},
                                {"type", "upsert"},
@@ -184,7 +194,7 @@ TEST_F(Publication, RelanceApresTirageLaPublicationDuProprietaireGagne) {
     EXPECT_EQ(sauvegarde.statut, 409) << sauvegarde.corps;
   }
   // The page is still handed the batch, and skips what it already holds.
-  EXPECT_EQ(commande("tirer_mutations_wifi")["mutations"].size(), 1u);
+  EXPECT_EQ(commande("tirer_mutations_wifi")["mutations"].size(), 2u);
 }
 
 // The page waits for the host's word that a change is queued, then pulls.
