@@ -113,7 +113,8 @@ test(`partage Wi-Fi à ${N} fiches`, async () => {
     let premierSnapshotMs = Infinity;
     while (Date.now() - debutDemarrage < 120_000) {
       const r = await lireSnapshotBrut(adresse, collab.jeton, '', '?depuis=0');
-      if (r.statut === 200 && r.octets > N * 100) {
+      const tables = r.statut === 200 ? (JSON.parse(gunzipSync(r.corps).toString('utf8')) as { tables?: Record<string, unknown[]> }).tables : undefined;
+      if ((tables?.[T]?.length ?? 0) >= N) {
         premierSnapshotMs = Date.now() - debutDemarrage;
         break;
       }
