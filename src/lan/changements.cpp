@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace talven::lan {
 namespace {
@@ -10,28 +9,32 @@ namespace {
 const std::string kInvalides = "Changements invalides : un objet par table, avec les listes ecrites et supprimees.";
 
 // The ids a change names, looked up once per record of its table: a straight scan for the
-// usual handful, a hash beyond.
+// usual handful (cheaper than hashing every id of 50,000 records), a hash beyond.
 class IdsTouches {
  public:
+  static constexpr std::ptrdiff_t kSupprimee = -1;
+
   explicit IdsTouches(const ChangementsTable& c) {
-    for (const auto& id : c.supprimees) supprimees_.insert(id);
-    for (std::size_t i = 0; i < c.ecrites.size(); ++i) {
-      ecrites_[c.ecrites[i]->id] = i;  // an id written twice: the last one wins
-      supprimees_.erase(c.ecrites[i]->id);
-    }
+    std::unordered_map<std::string_view, std::ptrdiff_t> tous;
+    for (const auto& id : c.supprimees) tous[id] = kSupprimee;
+    // An id written twice: the last one wins; written and removed: written.
+    for (std::size_t i = 0; i < c.ecrites.size(); ++i) tous[c.ecrites[i]->id] = static_cast<std::ptrdiff_t>(i);
+    if (tous.size() <= kPeu) liste_.assign(tous.begin(), tous.end());
+    else table_ = std::move(tous);
   }
-  bool vide() const { return ecrites_.empty() && supprimees_.empty(); }
-  const std::unordered_map<std::string_view, std::size_t>& ecrites() const { return ecrites_; }
-  std::optional<std::size_t> ecrite(std::string_view id) const {
-    auto it = ecrites_.find(id);
-    return it == ecrites_.end() ? std::nullopt : std::optional(it->second);
+  bool vide() const { return liste_.empty() && table_.empty(); }
+  // The index of the record written in its place, kSupprimee, or nothing when untouched.
+  std::optional<std::ptrdiff_t> chercher(std::string_view id) const {
+    for (const auto& [nom, valeur] : liste_)
+      if (nom == id) return valeur;
+    if (auto it = table_.find(id); it != table_.end()) return it->second;
+    return std::nullopt;
   }
-  bool supprimee(std::string_view id) const { return supprimees_.count(id) > 0; }
-  bool touche(std::string_view id) const { return ecrites_.count(id) || supprimees_.count(id); }
 
  private:
-  std::unordered_map<std::string_view, std::size_t> ecrites_;
-  std::unordered_set<std::string_view> supprimees_;
+  static constexpr std::size_t kPeu = 16;
+  std::vector<std::pair<std::string_view, std::ptrdiff_t>> liste_;
+  std::unordered_map<std::string_view, std::ptrdiff_t> table_;
 };
 
 std::string idDeMutation(const json& mutation) {
@@ -86,31 +89,31 @@ void appliquerChangements(EtatLan& etat, const Changements& changements) {
     auto& table = etat.tables.at(nom);
     const auto& ancienne = *table.liste;
     auto neuve = std::make_shared<ListeEnregistrements>();
-    neuve->reserve(ancienne.size() + ids.ecrites().size());
+    neuve->reserve(ancienne.size() + c.ecrites.size());
     std::vector<bool> placees(c.ecrites.size(), false);
     for (const auto& record : ancienne) {
-      if (!record->aId) {
+      auto trouve = record->aId ? ids.chercher(record->id) : std::nullopt;
+      if (!trouve) {
         neuve->push_back(record);
-        continue;
-      }
-      if (auto i = ids.ecrite(record->id)) {
+      } else if (*trouve != IdsTouches::kSupprimee) {
         // In place: the pieces of the answer before and after it keep their records.
-        if (!placees[*i]) neuve->push_back(c.ecrites[*i]);
-        placees[*i] = true;
-      } else if (!ids.supprimee(record->id)) {
-        neuve->push_back(record);
+        auto i = static_cast<std::size_t>(*trouve);
+        if (!placees[i]) neuve->push_back(c.ecrites[i]);
+        placees[i] = true;
       }
     }
     for (std::size_t i = 0; i < c.ecrites.size(); ++i) {
-      auto derniere = ids.ecrite(c.ecrites[i]->id);
-      if (derniere == i && !placees[i]) neuve->push_back(c.ecrites[i]);
+      if (placees[i] || ids.chercher(c.ecrites[i]->id) != static_cast<std::ptrdiff_t>(i)) continue;
+      neuve->push_back(c.ecrites[i]);
+      placees[i] = true;
     }
     table.liste = std::move(neuve);
-    for (const auto& [id, _] : ids.ecrites()) etat.journal.noter(etat.revision, nom, std::string(id));
+    for (const auto& r : c.ecrites) etat.journal.noter(etat.revision, nom, r->id);
     for (const auto& id : c.supprimees) etat.journal.noter(etat.revision, nom, id);
     // A collaborator's change not pulled yet stays visible over the owner's record, in queue order.
     for (const auto& mutation : etat.mutations)
-      if (texte(mutation, "table") == nom && ids.touche(idDeMutation(mutation))) rejouerMutation(etat.tables, mutation);
+      if (texte(mutation, "table") == nom && ids.chercher(idDeMutation(mutation)))
+        rejouerMutation(etat.tables, mutation);
   }
 }
 

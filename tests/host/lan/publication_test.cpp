@@ -60,11 +60,14 @@ TEST_F(Publication, FormeDeChangementsContreFormeEntiere) {
   auto base = snapshotDeBase();
   auto autresComptes = base["comptes"];
   autresComptes[2]["nom_complet"] = "Awa D.";
+  json beaucoup = {{"ecrites", {fiche("r2", 5, "B5")}}, {"supprimees", {"r1"}}};
+  for (int i = 0; i < 20; ++i) beaucoup["ecrites"].push_back(fiche("n" + std::to_string(i), 1, "N"));
   struct Cas {
     const char* nom;
     json forme;  // members beside `changements`
     json changements;
   } cas[] = {
+      {"plus d'ids qu'un simple parcours n'en prend", json::object(), {{"reparations_atelier", beaucoup}}},
       {"ajout d'une fiche", json::object(), {{"reparations_atelier", {{"ecrites", {fiche("r4", 1, "D")}}}}}},
       {"fiche existante remplacée", json::object(), {{"reparations_atelier", {{"ecrites", {fiche("r2", 2, "B2")}}}}}},
       {"suppression d'une fiche présente", json::object(), {{"reparations_atelier", {{"supprimees", {"r1"}}}}}},
