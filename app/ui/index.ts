@@ -6,6 +6,7 @@ export { Badge, type CouleurBadge } from './Badge';
 export { CorpsFenetre } from './CorpsFenetre';
 export { useFenetrage, plageVisible, type Plage } from './fenetrage';
 export { useActionOccupee } from './useActionOccupee';
+export { BarreProgression, texteProgression, type Progression } from './BarreProgression';
 export { stockageLocal, stockageSession, lireCle, ecrireCle, retirerCle, type StockageCle } from './stockage';
 export * from './titre';
 export * from './ecran';

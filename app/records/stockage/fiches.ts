@@ -11,44 +11,80 @@ import { EcartComptes } from './comptage';
 const texteNonVide = (v: unknown): string | null =>
   v === undefined || v === null || String(v) === '' ? null : String(v);
 
+/**
+ * One record written inside the caller's transaction (module table, journal,
+ * meta): version bumped, tombstone lifted, entry chained. Counts go to `ecart`,
+ * applied by the caller once per transaction.
+ */
+async function ecrireDansTransaction(
+  nomTable: string,
+  fiche: ValeursFiche,
+  utilisateur: string,
+  modeFormation: boolean,
+  ecart: EcartComptes,
+  touchees: Set<string>,
+): Promise<FicheModule> {
+  const maintenant = maintenantIso();
+  const id = texteNonVide(fiche.id) ?? nouvelUuid();
+  const opUuid = texteNonVide(fiche.op_uuid) ?? nouvelUuid();
+  const fiches = table<FicheModule>(nomTable);
+  const existante = await fiches.get(id);
+  // The same operation delivered twice is applied once.
+  if (existante && existante.op_uuid === opUuid) return existante;
+  const version = (Number(existante?.version_enregistrement) || 0) + 1;
+  const nouvelle: FicheModule = {
+    ...existante,
+    ...fiche,
+    id,
+    op_uuid: opUuid,
+    version_enregistrement: version,
+    cree_le: texteNonVide(existante?.cree_le) ?? maintenant,
+    modifie_le: maintenant,
+    est_formation: modeFormation,
+  };
+  await fiches.put(nouvelle);
+  ecart.remplacer(nomTable, existante, nouvelle);
+  touchees.add(nomTable);
+  if (!modeFormation) {
+    if (await retirerTombstone(nomTable, id)) touchees.add(TABLE_META);
+    await ajouterJournal(utilisateur, existante ? 'MODIFICATION' : 'CREATION', `${nomTable}:${id}`, `version=${version}`);
+    touchees.add(TABLE_JOURNAL);
+  }
+  return nouvelle;
+}
+
 export async function enregistrerFiche(
   nomTable: string,
   fiche: ValeursFiche,
   utilisateur: string,
   modeFormation = false,
 ): Promise<FicheModule> {
-  const maintenant = maintenantIso();
-  const id = texteNonVide(fiche.id) ?? nouvelUuid();
-  const opUuid = texteNonVide(fiche.op_uuid) ?? nouvelUuid();
-  const touchees: string[] = [];
-  const stockee = await base().transaction('rw', [tableModule(nomTable), TABLE_JOURNAL, TABLE_META], async () => {
-    const fiches = table<FicheModule>(nomTable);
-    const existante = await fiches.get(id);
-    // The same operation delivered twice is applied once.
-    if (existante && existante.op_uuid === opUuid) return existante;
-    const version = (Number(existante?.version_enregistrement) || 0) + 1;
-    const nouvelle: FicheModule = {
-      ...existante,
-      ...fiche,
-      id,
-      op_uuid: opUuid,
-      version_enregistrement: version,
-      cree_le: texteNonVide(existante?.cree_le) ?? maintenant,
-      modifie_le: maintenant,
-      est_formation: modeFormation,
-    };
-    await fiches.put(nouvelle);
-    await new EcartComptes().remplacer(nomTable, existante, nouvelle).appliquer();
-    touchees.push(nomTable);
-    if (!modeFormation) {
-      if (await retirerTombstone(nomTable, id)) touchees.push(TABLE_META);
-      await ajouterJournal(utilisateur, existante ? 'MODIFICATION' : 'CREATION', `${nomTable}:${id}`, `version=${version}`);
-      touchees.push(TABLE_JOURNAL);
-    }
-    return nouvelle;
-  });
-  signalerApresValidation(touchees, detailTable(nomTable, [stockee]));
+  const [stockee] = await enregistrerFiches(nomTable, [fiche], utilisateur, modeFormation);
   return stockee;
+}
+
+/**
+ * Several records saved as the save saves one, in a single transaction and
+ * with one change event: each keeps its own version and its own chained
+ * entry, in the order given. All are written or none is.
+ */
+export async function enregistrerFiches(
+  nomTable: string,
+  lot: readonly ValeursFiche[],
+  utilisateur: string,
+  modeFormation = false,
+): Promise<FicheModule[]> {
+  if (lot.length === 0) return [];
+  const touchees = new Set<string>();
+  const stockees = await base().transaction('rw', [tableModule(nomTable), TABLE_JOURNAL, TABLE_META], async () => {
+    const ecart = new EcartComptes();
+    const ecrites: FicheModule[] = [];
+    for (const fiche of lot) ecrites.push(await ecrireDansTransaction(nomTable, fiche, utilisateur, modeFormation, ecart, touchees));
+    await ecart.appliquer();
+    return ecrites;
+  });
+  signalerApresValidation(touchees, detailTable(nomTable, stockees));
+  return stockees;
 }
 
 /** Deletes, tombstones and journals the ids; also in training mode. Returns the number of ids given. */
