@@ -3,55 +3,13 @@
 import type { FicheModule, ValeursFiche } from '../catalogue-types';
 import { TABLE_JOURNAL, TABLE_META } from '../cles';
 import { maintenantIso, nouvelUuid } from '../ids';
-import { ajouterJournal } from './journal';
-import { fusionnerListes, lireListeStockee, ecrireListe, retirerTombstone, type Tombstone } from './tombstones';
+import { ajouterEntreesJournal, ajouterJournal, type NouvelleEntree } from './journal';
+import { fusionnerListes, lireListeStockee, ecrireListe, retirerTombstones, type Tombstone } from './tombstones';
 import { base, detailTable, signalerApresValidation, table, tableModule } from './base';
 import { EcartComptes } from './comptage';
 
 const texteNonVide = (v: unknown): string | null =>
   v === undefined || v === null || String(v) === '' ? null : String(v);
-
-/**
- * One record written inside the caller's transaction (module table, journal,
- * meta): version bumped, tombstone lifted, entry chained. Counts go to `ecart`,
- * applied by the caller once per transaction.
- */
-async function ecrireDansTransaction(
-  nomTable: string,
-  fiche: ValeursFiche,
-  utilisateur: string,
-  modeFormation: boolean,
-  ecart: EcartComptes,
-  touchees: Set<string>,
-): Promise<FicheModule> {
-  const maintenant = maintenantIso();
-  const id = texteNonVide(fiche.id) ?? nouvelUuid();
-  const opUuid = texteNonVide(fiche.op_uuid) ?? nouvelUuid();
-  const fiches = table<FicheModule>(nomTable);
-  const existante = await fiches.get(id);
-  // The same operation delivered twice is applied once.
-  if (existante && existante.op_uuid === opUuid) return existante;
-  const version = (Number(existante?.version_enregistrement) || 0) + 1;
-  const nouvelle: FicheModule = {
-    ...existante,
-    ...fiche,
-    id,
-    op_uuid: opUuid,
-    version_enregistrement: version,
-    cree_le: texteNonVide(existante?.cree_le) ?? maintenant,
-    modifie_le: maintenant,
-    est_formation: modeFormation,
-  };
-  await fiches.put(nouvelle);
-  ecart.remplacer(nomTable, existante, nouvelle);
-  touchees.add(nomTable);
-  if (!modeFormation) {
-    if (await retirerTombstone(nomTable, id)) touchees.add(TABLE_META);
-    await ajouterJournal(utilisateur, existante ? 'MODIFICATION' : 'CREATION', `${nomTable}:${id}`, `version=${version}`);
-    touchees.add(TABLE_JOURNAL);
-  }
-  return nouvelle;
-}
 
 export async function enregistrerFiche(
   nomTable: string,
@@ -76,14 +34,60 @@ export async function enregistrerFiches(
 ): Promise<FicheModule[]> {
   if (lot.length === 0) return [];
   const touchees = new Set<string>();
+  const aEcrire = new Map<string, FicheModule>();
   const stockees = await base().transaction('rw', [tableModule(nomTable), TABLE_JOURNAL, TABLE_META], async () => {
+    const fiches = table<FicheModule>(nomTable);
+    const preparees = lot.map((fiche) => ({
+      fiche,
+      id: texteNonVide(fiche.id) ?? nouvelUuid(),
+      opUuid: texteNonVide(fiche.op_uuid) ?? nouvelUuid(),
+    }));
+    // One read for the lot; a record met twice in it sees its own earlier write.
+    const lues = await fiches.bulkGet(preparees.map((p) => p.id));
+    const courantes = new Map<string, FicheModule | undefined>(preparees.map((p, i) => [p.id, lues[i]]));
     const ecart = new EcartComptes();
     const ecrites: FicheModule[] = [];
-    for (const fiche of lot) ecrites.push(await ecrireDansTransaction(nomTable, fiche, utilisateur, modeFormation, ecart, touchees));
+    const entrees: NouvelleEntree[] = [];
+    for (const { fiche, id, opUuid } of preparees) {
+      const existante = courantes.get(id);
+      // The same operation delivered twice is applied once.
+      if (existante && existante.op_uuid === opUuid) {
+        ecrites.push(existante);
+        continue;
+      }
+      const maintenant = maintenantIso();
+      const version = (Number(existante?.version_enregistrement) || 0) + 1;
+      const nouvelle: FicheModule = {
+        ...existante,
+        ...fiche,
+        id,
+        op_uuid: opUuid,
+        version_enregistrement: version,
+        cree_le: texteNonVide(existante?.cree_le) ?? maintenant,
+        modifie_le: maintenant,
+        est_formation: modeFormation,
+      };
+      ecart.remplacer(nomTable, existante, nouvelle);
+      courantes.set(id, nouvelle);
+      aEcrire.delete(id);
+      aEcrire.set(id, nouvelle);
+      ecrites.push(nouvelle);
+      if (!modeFormation) {
+        entrees.push({ utilisateur, action: existante ? 'MODIFICATION' : 'CREATION', cible: `${nomTable}:${id}`, details: `version=${version}` });
+      }
+    }
+    if (aEcrire.size === 0) return ecrites;
+    await fiches.bulkPut([...aEcrire.values()]);
     await ecart.appliquer();
+    touchees.add(nomTable);
+    if (!modeFormation) {
+      if (await retirerTombstones(nomTable, new Set(aEcrire.keys()))) touchees.add(TABLE_META);
+      await ajouterEntreesJournal(entrees);
+      touchees.add(TABLE_JOURNAL);
+    }
     return ecrites;
   });
-  signalerApresValidation(touchees, detailTable(nomTable, stockees));
+  signalerApresValidation(touchees, detailTable(nomTable, [...aEcrire.values()]));
   return stockees;
 }
 

@@ -1,5 +1,14 @@
 // Bench page: the measurements run here, in whichever engine opened it; lancer.mjs drives them.
-import { appliquerCalculs, ecrivainLocal, fusionnerProfil, moduleParId, ouvrirBase, type ValeursFiche } from '../../../app/records';
+import {
+  abonnerCopie,
+  appliquerCalculs,
+  ecrivainLocal,
+  fusionnerProfil,
+  moduleParId,
+  ouvrirBase,
+  restaurerDonnees,
+  type ValeursFiche,
+} from '../../../app/records';
 import { octetsEnBase64, texteEnBase64 } from '../../../app/host';
 import { construireDocumentListe, genererPdf, type FicheDocument } from '../../../app/documents';
 import { contenuCsv } from '../../../app/documents/csvExport';
@@ -116,11 +125,51 @@ async function mesurerCsv(n: number) {
   return { fiches: n, octets: new TextEncoder().encode(texte).length, exportMs, lectureMs, lues: lu.importees, importMs, ecrites: ecrit.importees };
 }
 
+const tasMo = () => ((performance as unknown as { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? NaN) / 1024 / 1024;
+
+/**
+ * The shop's case (with `ligneParLigne`, the way lines were written before lots): `lignes` CSV lines into a module already holding `existantes`
+ * records, while a kept copy of the table follows the store as the open module
+ * screen's does. Time, longest main-thread task, JS heap (Chromium) before,
+ * at its peak and after.
+ */
+async function mesurerCsvDansModule(existantes: number, lignes: number, ligneParLigne = false) {
+  ouvrirBase(`banc-documents-module-${Date.now()}`);
+  const maintenant = '2026-01-15T08:00:00.000Z';
+  const stock = fiches(existantes).map((f, i) => ({
+    ...f,
+    op_uuid: `op-${i}`,
+    version_enregistrement: 1,
+    cree_le: maintenant,
+    modifie_le: maintenant,
+    est_exemple: false,
+    est_formation: false,
+  }));
+  await restaurerDonnees({ [MODULE.table]: stock }, 'banc');
+  const texte = contenuCsv(MODULE, fiches(lignes));
+  let fin: () => void = () => undefined;
+  const complete = new Promise<void>((ok) => (fin = ok));
+  const arret = abonnerCopie(MODULE.table, false, (etat) => etat.complete && fin());
+  await complete;
+  const tasAvant = tasMo();
+  let tasPic = tasAvant;
+  const sondeTas = setInterval(() => (tasPic = Math.max(tasPic, tasMo())), 100);
+  const t0 = performance.now();
+  const local = ecrivainLocal('banc', false);
+  // Without its group save the writer is called line by line: one transaction and one change event per line.
+  const ecrivain = ligneParLigne ? { ecrire: local.ecrire, supprimer: local.supprimer } : local;
+  const { resultat, plusLongueTacheMs } = await avecSonde(() => importerCsv(MODULE, texte, { peutEcrire: true, ecrivain }));
+  const ms = performance.now() - t0;
+  clearInterval(sondeTas);
+  arret();
+  return { existantes, lignes, ms, plusLongueTacheMs, ecrites: resultat.importees, tasAvantMo: tasAvant, tasPicMo: tasPic, tasApresMo: tasMo() };
+}
+
 declare global {
   interface Window {
-    bancDocuments: { mesurerPdf: typeof mesurerPdf; mesurerCsv: typeof mesurerCsv };
+    bancDocuments: { mesurerPdf: typeof mesurerPdf; mesurerCsv: typeof mesurerCsv; mesurerCsvDansModule: typeof mesurerCsvDansModule };
   }
 }
 
-window.bancDocuments = { mesurerPdf, mesurerCsv };
+window.bancDocuments = { mesurerPdf, mesurerCsv, mesurerCsvDansModule };
 document.title = 'pret';
