@@ -1,6 +1,6 @@
-// Runs the backup encryption in a worker when the page can start one, on this
+// Runs the backup decryption in a worker when the page can start one, on this
 // thread otherwise (tests, engines without module workers).
-import { chiffrerBase64Sauvegarde, dechiffrerTexteSauvegarde } from './chiffrement';
+import { dechiffrerTexteSauvegarde } from './chiffrement';
 import type { DemandeChiffrement } from './chiffrement.worker';
 
 /** Worker failed to start or died: distinct from a refusal, which must not be retried. */
@@ -37,11 +37,6 @@ async function executer<T>(demande: DemandeChiffrement, surPlace: () => Promise<
     }
   }
   return surPlace();
-}
-
-/** The backup file for this payload, as Base64 of its UTF-8 text. */
-export function chiffrerFichierSauvegarde(payload: unknown, phrase: string): Promise<string> {
-  return executer({ operation: 'chiffrer', payload, phrase }, () => chiffrerBase64Sauvegarde(payload, phrase));
 }
 
 /**

@@ -172,15 +172,18 @@ describe('backup export', () => {
   it('saves an encrypted file named by the time that restores to the same tables and profile', async () => {
     await magasinType();
     const profil = { ...PROFIL_PAR_DEFAUT, nomOrganisme: 'Session' };
-    const appels = installerHote((_c, args) => `/home/u/Documents/TALVEN Atelier Mobile Pro/${args?.nomFichier}`);
+    const appels = installerHote((commande) =>
+      commande === 'commencer_fichier_local' ? 'id-1' : commande === 'terminer_fichier_local' ? '/home/u/Documents/TALVEN Atelier Mobile Pro/atl-sauvegarde-1760000000123.talven.json' : undefined,
+    );
     vi.spyOn(Date, 'now').mockReturnValue(1760000000123);
     const message = await exporterSauvegarde(profil, PHRASE);
     expect(message).toBe(
       'Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : /home/u/Documents/TALVEN Atelier Mobile Pro/atl-sauvegarde-1760000000123.talven.json',
     );
-    expect(appels).toHaveLength(1);
-    expect(appels[0].args).toMatchObject({ nomFichier: 'atl-sauvegarde-1760000000123.talven.json', ouvrirApres: false });
-    const octets = Uint8Array.from(atob(String(appels[0].args?.contenuBase64)), (c) => c.charCodeAt(0));
+    expect(appels[0].args).toEqual({ dossierApp: 'TALVEN Atelier Mobile Pro', nomFichier: 'atl-sauvegarde-1760000000123.talven.json' });
+    expect(appels.at(-1)).toEqual({ commande: 'terminer_fichier_local', args: { id: 'id-1', ouvrirApres: false } });
+    const morceaux = appels.filter((a) => a.commande === 'ajouter_fichier_local').map((a) => Uint8Array.from(atob(String(a.args?.contenuBase64)), (c) => c.charCodeAt(0)));
+    const octets = new Uint8Array(await new Blob(morceaux as BlobPart[]).arrayBuffer());
     expect(JSON.parse(new TextDecoder().decode(octets))).toMatchObject({ version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', iterations: 600000 });
     const tablesAvant = { rep: await listerFiches(REP), stock: await listerFiches(STOCK) };
     await enregistrerFiche(REP, { client: 'Ajoutée après' }, 'patron');

@@ -1,19 +1,20 @@
 // Backup export and restore, sync package export and import: from the user's
 // action to the screen's message. Files go out through the host's file save.
-import { enregistrerFichier, texteEnBase64 } from '../host';
+import { enregistrerFichier, enregistrerFichierEnMorceaux, texteEnBase64 } from '../host';
 import {
   IDENTIFIANT_PAQUET,
   LONGUEUR_PHRASE_MIN,
-  chiffrerFichierSauvegarde,
   dechiffrerFichierSauvegarde,
   fusionnerPaquet,
   fusionnerProfil,
   lireDonneesPaquet,
   lireTablesSauvegarde,
   maintenantIso,
+  morceauxSauvegarde,
   restaurerDonnees,
   type ConflitPaquet,
   type ProfilOrganisation,
+  type ProgressionSauvegarde,
 } from '../records';
 
 export const MESSAGE_PHRASE_COURTE = 'La phrase secrète doit contenir au moins 6 caractères.';
@@ -29,15 +30,18 @@ export const phraseAcceptable = (phrase: string) => phrase.length >= LONGUEUR_PH
 
 /**
  * Builds, encrypts and saves the backup; returns the settings screen's message
- * once the host answered. Throws when encryption or the save itself throws:
- * the dialog then stays open with the failure's text.
+ * once the host answered. The tables are read, encrypted and written out as
+ * text in a worker, and the text goes to the file save a few megabytes at a
+ * time. Throws when encryption or the save itself throws: the dialog then
+ * stays open with the failure's text.
  */
-export async function exporterSauvegarde(profil: ProfilOrganisation, phrase: string): Promise<string> {
+export async function exporterSauvegarde(
+  profil: ProfilOrganisation,
+  phrase: string,
+  surProgression?: (p: ProgressionSauvegarde) => void,
+): Promise<string> {
   if (!phraseAcceptable(phrase)) throw new Error(MESSAGE_PHRASE_COURTE);
-  const payload = { application: IDENTIFIANT_PAQUET, exporte_le: maintenantIso(), structure: profil, ...(await lireTablesSauvegarde()) };
-  // Encoded in the worker: a large shop's file is hundreds of megabytes of byte lists.
-  const base64 = await chiffrerFichierSauvegarde(payload, phrase);
-  const r = await enregistrerFichier(nomFichierSauvegarde(), TYPE_JSON, base64, false);
+  const r = await enregistrerFichierEnMorceaux(nomFichierSauvegarde(), TYPE_JSON, morceauxSauvegarde(profil, phrase, surProgression), false);
   return r.ok ? 'Sauvegarde chiffrée AES-256-GCM créée. ' + r.message : r.message;
 }
 

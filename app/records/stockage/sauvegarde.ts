@@ -10,11 +10,42 @@ import { ajouterJournal } from './journal';
 import { appliquerTombstones, lireTombstones, type Tombstone } from './tombstones';
 import { base, detailTable, signalerApresValidation, table } from './base';
 import { EcartComptes, compterListe } from './comptage';
+import { lireLotFiches } from './fiches';
 
 const tablesModules = () => MODULES.map((m) => m.table);
 
 const TRANCHE_RESTAURATION = 1000;
 
+
+/** Records per read while a backup walks the tables. */
+const LOT_LECTURE_SAUVEGARDE = 2000;
+
+/**
+ * Every module table in catalogue order, in lots in primary-key order, all in
+ * one read transaction so that the backup is one instant of the store. The
+ * callbacks are synchronous: awaiting anything else would end the transaction.
+ */
+export async function parcourirTablesSauvegarde(
+  surDebut: (totaux: ReadonlyMap<string, number>) => void,
+  surLot: (nomTable: string, lot: readonly FicheModule[], premier: boolean) => void,
+): Promise<void> {
+  await base().transaction('r', tablesModules(), async () => {
+    const totaux = new Map<string, number>();
+    for (const nom of tablesModules()) totaux.set(nom, await table(nom).count());
+    surDebut(totaux);
+    for (const nom of tablesModules()) {
+      let apres: unknown = undefined;
+      let premier = true;
+      for (;;) {
+        const lot = await lireLotFiches(nom, apres, LOT_LECTURE_SAUVEGARDE);
+        surLot(nom, lot, premier);
+        premier = false;
+        if (lot.length < LOT_LECTURE_SAUVEGARDE) break;
+        apres = lot[lot.length - 1].id;
+      }
+    }
+  });
+}
 
 /** Every module table, whole (samples and training records included), in catalogue order. */
 export async function lireTablesSauvegarde(): Promise<Record<string, FicheModule[]>> {
