@@ -268,6 +268,9 @@ describe('sync packages', () => {
     { cas: 'not JSON', texte: '{ pas du json' },
     { cas: 'JSON that is not an object', texte: '42' },
     { cas: 'a listed record without an id', texte: JSON.stringify({ tables: { [REP]: [fiche('ok', 1), { client: 'sans id' }] }, tombstones: [{ table: REP, id: 'v2' }] }) },
+    // Once deleted v2 without a journal entry before failing on the null.
+    { cas: 'a null tombstone after a valid one', texte: JSON.stringify({ tables: { [REP]: [fiche('ok', 1)] }, tombstones: [{ table: REP, id: 'v2' }, null] }) },
+    { cas: 'a tombstone that is a text', texte: JSON.stringify({ tables: {}, tombstones: [{ table: REP, id: 'v2' }, 'v3'] }) },
   ])('refuses $cas and changes nothing', async ({ texte }) => {
     await local();
     const avant = await instantaneBase();

@@ -150,7 +150,8 @@ const idValide = (f: unknown): f is FicheModule =>
  * record. Added and newer records are written exactly as they come (envelope
  * included, no journal entry); equal versions that disagree come back as
  * conflicts and nothing is written for them. A package whose lists hold
- * something that is not a record is refused before anything is changed.
+ * something that is not a record, or whose tombstone list holds something
+ * that is not a tombstone, is refused before anything is changed.
  */
 export async function fusionnerPaquet(paquet: unknown, utilisateur: string): Promise<ResultatFusionPaquet> {
   if (!estObjet(paquet)) throw new Error("Ce n'est pas un paquet de synchronisation.");
@@ -159,8 +160,9 @@ export async function fusionnerPaquet(paquet: unknown, utilisateur: string): Pro
     (t): t is { nom: string; fiches: unknown[] } => Array.isArray(t.fiches),
   );
   for (const t of entrantes) if (!t.fiches.every(idValide)) throw new Error(`Fiche sans identifiant dans ${t.nom}.`);
-
   const tombstones = paquet.tombstones;
+  if (Array.isArray(tombstones) && !tombstones.every(estObjet)) throw new Error('Suppression illisible dans le paquet.');
+
   const supprimes = Array.isArray(tombstones) && tombstones.length > 0 ? await appliquerTombstones(tombstones as Tombstone[], utilisateur) : 0;
 
   let ajoutes = 0;
