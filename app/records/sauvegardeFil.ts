@@ -1,5 +1,7 @@
-// Runs the backup export in a worker when the page can start one, on this
-// thread otherwise (tests, engines without module workers).
+// Runs backup export and restore in a worker when the page can start one, on
+// this thread otherwise (tests, engines without module workers).
+import { signalerChangement } from './changements';
+import { restaurerFichierSauvegarde, type ResultatRestaurationFichier } from './restaurationFlux';
 import type { MessageDuTravailleur, MessageVersTravailleur } from './sauvegarde.worker';
 import { morceauxFichierSauvegarde, type ProgressionSauvegarde } from './sauvegardeFlux';
 import { nomBaseCourante } from './stockage/base';
@@ -41,6 +43,41 @@ export async function* morceauxSauvegarde(
       if (m.type === 'erreur') throw new Error(m.message);
       if (m.type === 'morceau') yield m.octets;
     }
+  } finally {
+    travailleur.terminate();
+  }
+}
+
+/**
+ * Restores the chosen backup file (read in slices, decrypted and written in
+ * the worker); the page's screens hear of the change here, where they live.
+ */
+export async function restaurerSauvegardeFichier(
+  fichier: Blob,
+  phrase: string,
+  utilisateur: string,
+  surProgression: (p: ProgressionSauvegarde) => void = () => undefined,
+): Promise<ResultatRestaurationFichier> {
+  const travailleur = demarrer();
+  if (!travailleur) return restaurerFichierSauvegarde(fichier, phrase, utilisateur, surProgression);
+  let demarre = false;
+  const reponse = new Promise<MessageDuTravailleur | null>((resoudre) => {
+    travailleur.onmessage = (e: MessageEvent<MessageDuTravailleur>) => {
+      demarre = true;
+      if (e.data.type === 'progression') surProgression(e.data.progression);
+      else resoudre(e.data);
+    };
+    // A worker that cannot even start leaves the restore to this thread.
+    travailleur.onerror = (e) => resoudre(demarre ? { type: 'erreur', message: e.message } : null);
+  });
+  try {
+    const envoi: MessageVersTravailleur = { type: 'restaurer', nomBase: nomBaseCourante(), fichier, phrase, utilisateur };
+    travailleur.postMessage(envoi);
+    const m = await reponse;
+    if (m === null) return restaurerFichierSauvegarde(fichier, phrase, utilisateur, surProgression);
+    if (m.type !== 'restauree') throw new Error(m.type === 'erreur' ? m.message : 'Réponse inattendue.');
+    signalerChangement(m.resultat.tables);
+    return m.resultat;
   } finally {
     travailleur.terminate();
   }

@@ -11,8 +11,12 @@ import { parcourirTablesSauvegarde } from './stockage/sauvegarde';
 /** Bytes of container text per piece handed to the file save. */
 export const TAILLE_MORCEAU_SAUVEGARDE = 4 * 1024 * 1024;
 
+/**
+ * Export: records read (`lecture`), then bytes of the file written (`ecriture`).
+ * Restore: bytes of the file read (`fichier`), then records written (`restauration`).
+ */
 export interface ProgressionSauvegarde {
-  etape: 'lecture' | 'ecriture';
+  etape: 'lecture' | 'ecriture' | 'fichier' | 'restauration';
   faites: number;
   total: number;
 }

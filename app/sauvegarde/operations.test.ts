@@ -144,14 +144,40 @@ describe('restore of an encrypted backup', () => {
     { cas: 'the wrong pass-phrase', phrase: 'phrase-secretE' },
     { cas: 'a file that is not JSON', texte: 'ceci n’est pas du JSON' },
     { cas: 'JSON that is not a container', texte: JSON.stringify({ reparations_atelier: [] }) },
+    { cas: 'a JSON list', texte: '[1, 2, 3]' },
+    { cas: 'a truncated file', alterer: (c) => JSON.stringify(c, null, 2).slice(0, 400) },
+    { cas: 'a byte list holding text', alterer: (c) => ({ ...c, donnees: ['12', ...c.donnees.slice(1)] }) },
+    { cas: 'a byte list holding a value over 255', alterer: (c) => ({ ...c, donnees: [...c.donnees.slice(0, -1), 300] }) },
   ];
 
   it.each(CORRUPTIONS)('refuses $cas and changes nothing', async ({ alterer, texte, phrase }) => {
     await magasinType();
     const avant = await instantaneBase();
     const conteneur = await chiffrerSauvegarde(PAYLOAD, PHRASE, 1000);
-    const contenu = texte ?? JSON.stringify(alterer ? alterer(conteneur) : conteneur, null, 2);
+    const altere = alterer ? alterer(conteneur) : conteneur;
+    const contenu = texte ?? (typeof altere === 'string' ? altere : JSON.stringify(altere, null, 2));
     expect(await restaurerSauvegarde(contenu, phrase ?? PHRASE, 'patron')).toEqual({ ok: false, message: MESSAGE_SAUVEGARDE_INVALIDE });
+    expect(await instantaneBase()).toEqual(avant);
+  });
+
+  it('refuses 500 MB of random bytes after reading one slice of them', async () => {
+    await magasinType();
+    const avant = await instantaneBase();
+    let lus = 0;
+    // Made on demand: the test holds one slice at a time, as the restore should.
+    let graine = 12345;
+    const aleatoire = {
+      size: 500 * 1024 * 1024,
+      slice(debut: number, fin: number) {
+        lus += fin - debut;
+        const octets = new Uint8Array(fin - debut);
+        for (let i = 0; i < octets.length; i++) octets[i] = (graine = (graine * 1103515245 + 12345) >>> 0) >>> 24;
+        return new Blob([octets]);
+      },
+    };
+    expect(await restaurerSauvegarde(aleatoire as unknown as Blob, PHRASE, 'patron')).toEqual({ ok: false, message: MESSAGE_SAUVEGARDE_INVALIDE });
+    expect(lus).toBeGreaterThan(0);
+    expect(lus).toBeLessThanOrEqual(4 * 1024 * 1024);
     expect(await instantaneBase()).toEqual(avant);
   });
 });

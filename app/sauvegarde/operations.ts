@@ -4,14 +4,13 @@ import { enregistrerFichier, enregistrerFichierEnMorceaux, texteEnBase64 } from 
 import {
   IDENTIFIANT_PAQUET,
   LONGUEUR_PHRASE_MIN,
-  dechiffrerFichierSauvegarde,
   fusionnerPaquet,
   fusionnerProfil,
   lireDonneesPaquet,
   lireTablesSauvegarde,
   maintenantIso,
   morceauxSauvegarde,
-  restaurerDonnees,
+  restaurerSauvegardeFichier,
   type ConflitPaquet,
   type ProfilOrganisation,
   type ProgressionSauvegarde,
@@ -52,12 +51,21 @@ export interface ResultatRestaurationEcran {
   profil?: ProfilOrganisation;
 }
 
-/** Decrypts the chosen file and replaces the module tables and the profile, or changes nothing. */
-export async function restaurerSauvegarde(fichier: string | Uint8Array, phrase: string, utilisateur: string): Promise<ResultatRestaurationEcran> {
+/**
+ * Decrypts the chosen file and replaces the module tables and the profile, or
+ * changes nothing. The file is read in slices, decrypted and written in a
+ * worker: the page never holds its text.
+ */
+export async function restaurerSauvegarde(
+  fichier: string | Uint8Array | Blob,
+  phrase: string,
+  utilisateur: string,
+  surProgression?: (p: ProgressionSauvegarde) => void,
+): Promise<ResultatRestaurationEcran> {
   if (!phraseAcceptable(phrase)) return { ok: false, message: MESSAGE_PHRASE_COURTE };
   try {
-    const payload = await dechiffrerFichierSauvegarde(fichier, phrase);
-    const r = await restaurerDonnees(payload, utilisateur || 'proprietaire');
+    const source = typeof fichier === 'string' || fichier instanceof Uint8Array ? new Blob([fichier as BlobPart]) : fichier;
+    const r = await restaurerSauvegardeFichier(source, phrase, utilisateur || 'proprietaire', surProgression);
     return {
       ok: true,
       message: `Sauvegarde restaurée : ${r.tablesRestaurees} module(s), ${r.lignesRestaurees} fiche(s).`,

@@ -14,4 +14,4 @@ export * from './clavier';
 export * from './retour';
 export { useEtatConserve, oublierEtatsConserves } from './etatConserve';
 export { useChangements } from './useChangements';
-export { lireOctetsFichier, lireTexteFichier } from './fichier';
+export { lireTexteFichier } from './fichier';

@@ -69,13 +69,19 @@ export interface ResultatRestauration {
  * id, a full disk) leaves the store exactly as it was. Accounts, the journal's
  * past, tombstones, invitations and training progress are not touched.
  */
-export async function restaurerDonnees(payload: unknown, utilisateur: string): Promise<ResultatRestauration> {
+export async function restaurerDonnees(
+  payload: unknown,
+  utilisateur: string,
+  surProgression?: (ecrites: number, total: number) => void,
+): Promise<ResultatRestauration> {
   if (!estObjet(payload)) throw new Error("Ce n'est pas une sauvegarde.");
   const touchees = new Set<string>([TABLE_JOURNAL]);
   const resultat = await base().transaction('rw', [...tablesModules(), TABLE_PARAMETRES, TABLE_JOURNAL, TABLE_META], async () => {
     const ecart = new EcartComptes();
     let tablesRestaurees = 0;
     let lignesRestaurees = 0;
+    let total = 0;
+    for (const nom of tablesModules()) if (Array.isArray(payload[nom])) total += (payload[nom] as unknown[]).length;
     for (const nom of tablesModules()) {
       const fiches = payload[nom];
       if (!Array.isArray(fiches)) continue;
@@ -84,6 +90,7 @@ export async function restaurerDonnees(payload: unknown, utilisateur: string): P
       // In slices: each slice's records are cloned on the page's thread, which must keep breathing.
       for (let debut = 0; debut < fiches.length; debut += TRANCHE_RESTAURATION) {
         await cible.bulkAdd(fiches.slice(debut, debut + TRANCHE_RESTAURATION));
+        surProgression?.(lignesRestaurees + Math.min(debut + TRANCHE_RESTAURATION, fiches.length), total);
       }
       ecart.poser(nom, compterListe(fiches));
       tablesRestaurees++;

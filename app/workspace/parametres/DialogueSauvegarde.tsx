@@ -4,8 +4,15 @@ import type { ProfilOrganisation, ProgressionSauvegarde } from '../../records';
 import { MESSAGE_ECHEC_SAUVEGARDE, MESSAGE_PHRASE_COURTE, exporterSauvegarde, phraseAcceptable, restaurerSauvegarde } from '../../sauvegarde';
 import { BarreProgression, Dialogue, useActionOccupee, useFermerDialogueSurRetour } from '../../ui';
 
-/** For a restore, the chosen file's bytes: decoded in the worker, not on the page's thread. */
-export type DemandeSauvegarde = { mode: 'export' } | { mode: 'import'; fichier: Uint8Array };
+/** For a restore, the chosen file: read in slices in the worker, not on the page's thread. */
+export type DemandeSauvegarde = { mode: 'export' } | { mode: 'import'; fichier: Blob };
+
+const LIBELLES_PROGRESSION: Record<ProgressionSauvegarde['etape'], string> = {
+  lecture: 'Lecture des fiches',
+  ecriture: 'Écriture du fichier',
+  fichier: 'Lecture du fichier',
+  restauration: 'Écriture des fiches',
+};
 
 /**
  * Export or restore of an encrypted backup. The pass-phrase lives only in this
@@ -47,7 +54,8 @@ export function DialogueSauvegarde(p: {
           setProgression(null);
         }
       } else {
-        const r = await restaurerSauvegarde(demande.fichier, phrase, p.utilisateur);
+        const r = await restaurerSauvegarde(demande.fichier, phrase, p.utilisateur, setProgression);
+        setProgression(null);
         if (r.ok) await p.onRestauree(r.message, r.profil);
         else setErreur(r.message);
       }
@@ -92,8 +100,8 @@ export function DialogueSauvegarde(p: {
           {occupe && progression && (
             <BarreProgression
               testId="progression-sauvegarde"
-              libelle={progression.etape === 'lecture' ? 'Lecture des fiches' : 'Écriture du fichier'}
-              progression={{ ...progression, unite: progression.etape === 'lecture' ? 'fiches' : 'pourcent' }}
+              libelle={LIBELLES_PROGRESSION[progression.etape]}
+              progression={{ ...progression, unite: progression.etape === 'lecture' || progression.etape === 'restauration' ? 'fiches' : 'pourcent' }}
             />
           )}
         </div>
