@@ -307,11 +307,17 @@ describe('sync packages', () => {
   it('exports the non-training records of every module and the tombstones, and a fresh store imports them all', async () => {
     await local();
     await appliquerTombstones([{ table: STOCK, id: 'x', deleted_at: '2026-01-05T00:00:00.000Z', deleted_by: 'autre' }], 'patron');
-    const appels = installerHote((_c, args) => `/d/${args?.nomFichier}`);
+    const appels = installerHote((c) => (c === 'commencer_fichier_local' ? 'id-2' : c === 'terminer_fichier_local' ? '/d/sync-atl-1760000000999.json' : undefined));
     vi.spyOn(Date, 'now').mockReturnValue(1760000000999);
     const message = await exporterPaquetSync('ABCD1234');
     expect(message).toBe('Paquet de synchronisation exporté (incluant 1 suppression(s)). Fichier enregistré dans : /d/sync-atl-1760000000999.json');
-    const texte = new TextDecoder().decode(Uint8Array.from(atob(String(appels[0].args?.contenuBase64)), (c) => c.charCodeAt(0)));
+    expect(appels[0].args).toEqual({ dossierApp: 'TALVEN Atelier Mobile Pro', nomFichier: 'sync-atl-1760000000999.json' });
+    const texte = appels
+      .filter((a) => a.commande === 'ajouter_fichier_local')
+      .map((a) => new TextDecoder().decode(Uint8Array.from(atob(String(a.args?.contenuBase64)), (c) => c.charCodeAt(0))))
+      .join('');
+    // Written piece by piece, the text is still the package's two-space JSON, byte for byte.
+    expect(texte).toBe(JSON.stringify(JSON.parse(texte), null, 2));
     expect(texte).toContain('\n  "version_format": 1,\n  "appareil_emetteur": "ABCD1234",');
     const p = JSON.parse(texte);
     expect(Object.keys(p.tables)).toEqual(['reparations_atelier', 'appareils_reconditionnes', 'stock_pieces_smartphones', 'clients_fournisseurs_atl', 'caisse_reparation_atl']);

@@ -6,13 +6,16 @@ import {
   LONGUEUR_PHRASE_MIN,
   fusionnerPaquet,
   fusionnerProfil,
-  lireDonneesPaquet,
-  lireTablesSauvegarde,
+  compterFichesFormation,
+  compterFichesHorsFormation,
+  lireTombstones,
+  morceauxPaquetSync,
   maintenantIso,
   morceauxSauvegarde,
   restaurerSauvegardeFichier,
   type ConflitPaquet,
   type ProfilOrganisation,
+  type ProgressionPaquet,
   type ProgressionSauvegarde,
 } from '../records';
 
@@ -76,11 +79,16 @@ export async function restaurerSauvegarde(
   }
 }
 
-/** Saves the package of every non-training record with the tombstones; returns the `equipe` screen's message. */
-export async function exporterPaquetSync(appareilCourt: string): Promise<string> {
-  const { tables, tombstones } = await lireDonneesPaquet();
-  const paquet = { version_format: 1, appareil_emetteur: appareilCourt, genere_le: maintenantIso(), tables, tombstones };
-  const r = await enregistrerFichier(nomFichierPaquet(), TYPE_JSON, texteEnBase64(JSON.stringify(paquet, null, 2)), false);
+/**
+ * Saves the package of every non-training record with the tombstones, written
+ * a lot of records at a time; returns the `equipe` screen's message.
+ */
+export async function exporterPaquetSync(appareilCourt: string, surProgression?: (p: ProgressionPaquet) => void): Promise<string> {
+  const tombstones = await lireTombstones();
+  const comptes = [...Object.values(await compterFichesHorsFormation()), ...Object.values(await compterFichesFormation())];
+  const total = comptes.reduce((s, n) => s + n, 0);
+  const morceaux = morceauxPaquetSync(appareilCourt, tombstones, surProgression, total);
+  const r = await enregistrerFichierEnMorceaux(nomFichierPaquet(), TYPE_JSON, morceaux, false);
   return r.ok ? `Paquet de synchronisation exporté (incluant ${tombstones.length} suppression(s)). ` + r.message : r.message;
 }
 
@@ -90,9 +98,13 @@ export interface ResultatImportPaquet {
   conflits: ConflitPaquet[];
 }
 
-export async function importerPaquetSync(texteFichier: string, utilisateur: string): Promise<ResultatImportPaquet> {
+export async function importerPaquetSync(
+  texteFichier: string,
+  utilisateur: string,
+  surProgression?: (p: ProgressionPaquet) => void,
+): Promise<ResultatImportPaquet> {
   try {
-    const r = await fusionnerPaquet(JSON.parse(texteFichier), utilisateur || 'proprietaire');
+    const r = await fusionnerPaquet(JSON.parse(texteFichier), utilisateur || 'proprietaire', (faites, total) => surProgression?.({ faites, total }));
     return {
       message: `Synchronisation : ${r.ajoutes} ajouté(s), ${r.misAJour} mis à jour, ${r.supprimes} supprimé(s), ${r.conflits.length} conflit(s) à arbitrer.`,
       conflits: r.conflits,

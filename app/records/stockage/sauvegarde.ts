@@ -15,6 +15,7 @@ import { lireLotFiches } from './fiches';
 const tablesModules = () => MODULES.map((m) => m.table);
 
 const TRANCHE_RESTAURATION = 1000;
+const LOT_FUSION = 1000;
 
 
 /** Records per read while a backup walks the tables. */
@@ -45,15 +46,6 @@ export async function parcourirTablesSauvegarde(
       }
     }
   });
-}
-
-/** Every module table, whole (samples and training records included), in catalogue order. */
-export async function lireTablesSauvegarde(): Promise<Record<string, FicheModule[]>> {
-  const tables: Record<string, FicheModule[]> = {};
-  await base().transaction('r', tablesModules(), async () => {
-    for (const nom of tablesModules()) tables[nom] = await table<FicheModule>(nom).toArray();
-  });
-  return tables;
 }
 
 export interface ResultatRestauration {
@@ -110,17 +102,6 @@ export async function restaurerDonnees(
   return resultat;
 }
 
-/** What a sync package carries: records not written in training mode, and the tombstones. */
-export async function lireDonneesPaquet(): Promise<{ tables: Record<string, FicheModule[]>; tombstones: Tombstone[] }> {
-  const tables: Record<string, FicheModule[]> = {};
-  for (const nom of tablesModules()) {
-    tables[nom] = await table<FicheModule>(nom)
-      .filter((f) => f.est_formation !== true)
-      .toArray();
-  }
-  return { tables, tombstones: await lireTombstones() };
-}
-
 export interface ConflitPaquet {
   table: string;
   id: string;
@@ -160,7 +141,11 @@ const idValide = (f: unknown): f is FicheModule =>
  * something that is not a record, or whose tombstone list holds something
  * that is not a tombstone, is refused before anything is changed.
  */
-export async function fusionnerPaquet(paquet: unknown, utilisateur: string): Promise<ResultatFusionPaquet> {
+export async function fusionnerPaquet(
+  paquet: unknown,
+  utilisateur: string,
+  surProgression?: (faites: number, total: number) => void,
+): Promise<ResultatFusionPaquet> {
   if (!estObjet(paquet)) throw new Error("Ce n'est pas un paquet de synchronisation.");
   const tablesPaquet = estObjet(paquet.tables) ? paquet.tables : {};
   const entrantes = MODULES.map((m) => ({ nom: m.table, fiches: tablesPaquet[m.table] })).filter(
@@ -175,31 +160,39 @@ export async function fusionnerPaquet(paquet: unknown, utilisateur: string): Pro
   let ajoutes = 0;
   let misAJour = 0;
   const conflits: ConflitPaquet[] = [];
-  for (const { nom, fiches } of entrantes) {
+  const total = entrantes.reduce((n, t) => n + t.fiches.length, 0);
+  let faites = 0;
+  for (const { nom, fiches: toutes } of entrantes) {
     const cible = table<FicheModule, string>(nom);
-    const ecrites = await base().transaction('rw', [cible, table(TABLE_META)], async () => {
-      const locales = await cible.bulkGet((fiches as FicheModule[]).map((f) => f.id));
-      const aEcrire: FicheModule[] = [];
-      const ecart = new EcartComptes();
-      (fiches as FicheModule[]).forEach((distant, i) => {
-        const local = locales[i];
-        if (!local) {
-          ajoutes++;
-          aEcrire.push(distant);
-          ecart.remplacer(nom, undefined, distant);
-        } else if (versionDe(distant) > versionDe(local)) {
-          misAJour++;
-          aEcrire.push(distant);
-          ecart.remplacer(nom, local, distant);
-        } else if (versionDe(distant) === versionDe(local) && contenuDiffere(local, distant)) {
-          conflits.push({ table: nom, id: String(distant.id), local, distant, source: 'paquet' });
-        }
+    // In lots: each lot's comparison and writes are one short transaction, and the page breathes between them.
+    for (let debut = 0; debut < toutes.length; debut += LOT_FUSION) {
+      const fiches = toutes.slice(debut, debut + LOT_FUSION) as FicheModule[];
+      const ecrites = await base().transaction('rw', [cible, table(TABLE_META)], async () => {
+        const locales = await cible.bulkGet(fiches.map((f) => f.id));
+        const aEcrire: FicheModule[] = [];
+        const ecart = new EcartComptes();
+        fiches.forEach((distant, i) => {
+          const local = locales[i];
+          if (!local) {
+            ajoutes++;
+            aEcrire.push(distant);
+            ecart.remplacer(nom, undefined, distant);
+          } else if (versionDe(distant) > versionDe(local)) {
+            misAJour++;
+            aEcrire.push(distant);
+            ecart.remplacer(nom, local, distant);
+          } else if (versionDe(distant) === versionDe(local) && contenuDiffere(local, distant)) {
+            conflits.push({ table: nom, id: String(distant.id), local, distant, source: 'paquet' });
+          }
+        });
+        await cible.bulkPut(aEcrire);
+        await ecart.appliquer();
+        return aEcrire;
       });
-      await cible.bulkPut(aEcrire);
-      await ecart.appliquer();
-      return aEcrire;
-    });
-    if (ecrites.length > 0) signalerApresValidation([nom], detailTable(nom, ecrites));
+      if (ecrites.length > 0) signalerApresValidation([nom], detailTable(nom, ecrites));
+      faites += fiches.length;
+      surProgression?.(faites, total);
+    }
   }
   return { ajoutes, misAJour, supprimes, conflits };
 }
