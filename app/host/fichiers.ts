@@ -150,3 +150,18 @@ async function enregistrerMorceauxSurHote(
     if (!termine) await hote.invoke('abandonner_fichier_local', { id }).catch(() => undefined);
   }
 }
+
+/** Bytes per piece when a file already in the page is saved: each bridge call and its Base64 stay short. */
+export const TAILLE_MORCEAU_OCTETS = 512 * 1024;
+
+/**
+ * Bytes the page already holds (a PDF), saved in pieces: handing a document of
+ * megabytes to the host as one Base64 text held the window's thread for the
+ * encoding and the message together.
+ */
+export async function enregistrerOctets(nomFichier: string, typeMime: string, octets: Uint8Array, ouvrirApres = false): Promise<ResultatEnregistrement> {
+  async function* morceaux() {
+    for (let i = 0; i < octets.length; i += TAILLE_MORCEAU_OCTETS) yield octets.subarray(i, i + TAILLE_MORCEAU_OCTETS);
+  }
+  return enregistrerFichierEnMorceaux(nomFichier, typeMime, morceaux(), ouvrirApres);
+}

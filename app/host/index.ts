@@ -5,6 +5,7 @@ export { octetsEnBase64, texteEnBase64, base64EnOctets } from './base64';
 export {
   enregistrerFichier,
   enregistrerFichierEnMorceaux,
+  enregistrerOctets,
   nomDossierApplication,
   DELAI_LIBERATION_ADRESSE_MS,
   type ResultatEnregistrement,

@@ -1,7 +1,7 @@
 // Document benchmarks, in the real desktop window (WebKitGTK through WebKitWebDriver,
 // the built executable on a private Xvfb) and in Debian's Chromium:
 //   - list PDF of 300 rows (goal ≤ 1 s) and 2000 rows (goal ≤ 3 s), engine already loaded;
-//   - the longest main-thread task while the 2000-row PDF is made (goal ≤ 100 ms);
+//   - the longest main-thread task while the 2000-row PDF is made and saved (goal ≤ 50 ms);
 //   - CSV export and import of 10,000 records (reading alone, and the real writes);
 //   - CSV import of 10,000 lines into a module of 50,000 records followed by a
 //     kept copy, as with the module screen open (goal ≤ 5 s, memory ≤ 300 MB);
@@ -104,9 +104,9 @@ const mesures = [
   ['First list PDF, 300 rows (engine load)', (r) => ms(r.pdf.premier300Ms), null],
   ['List PDF, 300 rows (median)', (r) => `${ms(r.pdf.liste300Ms)} ${verdict(r.pdf.liste300Ms, 1000)}`, '≤ 1000 ms'],
   ['List PDF, 2000 rows (median)', (r) => `${ms(r.pdf.liste2000Ms)} ${verdict(r.pdf.liste2000Ms, 3000)}`, '≤ 3000 ms'],
-  ['Longest main-thread task, 2000-row PDF', (r) => `${ms(r.pdf.plusLongueTache2000Ms)} ${verdict(r.pdf.plusLongueTache2000Ms, 100)}`, '≤ 100 ms'],
+  ['Longest main-thread task, 2000-row PDF', (r) => `${ms(r.pdf.plusLongueTache2000Ms)} ${verdict(r.pdf.plusLongueTache2000Ms, 50)}`, '≤ 50 ms'],
   ['  of which model building (main thread)', (r) => ms(r.pdf.modele2000Ms), null],
-  ['  of which base64 for the save (main thread)', (r) => ms(r.pdf.base64_2000Ms), null],
+  ['  of which the save, in pieces (elapsed)', (r) => ms(r.pdf.base64_2000Ms), null],
   ['2000-row PDF size', (r) => ko(r.pdf.octets2000), null],
   [`CSV export, ${N_CSV} records`, (r) => `${ms(r.csv.exportMs)} (${ko(r.csv.octets)})`, null],
   [`CSV import reading, ${N_CSV} records`, (r) => `${ms(r.csv.lectureMs)} (${r.csv.lues} lines)`, null],

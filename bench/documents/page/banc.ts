@@ -9,7 +9,7 @@ import {
   restaurerDonnees,
   type ValeursFiche,
 } from '../../../app/records';
-import { octetsEnBase64, texteEnBase64 } from '../../../app/host';
+import { enregistrerOctets, texteEnBase64 } from '../../../app/host';
 import { construireDocumentListe, genererPdf, type FicheDocument } from '../../../app/documents';
 import { contenuCsv } from '../../../app/documents/csvExport';
 import { importerCsv } from '../../../app/documents/csvImport';
@@ -64,7 +64,10 @@ async function avecSonde<T>(action: () => Promise<T>): Promise<{ resultat: T; pl
   return { resultat, plusLongueTacheMs: plusLongue };
 }
 
-/** Model building, PDF in the worker and the base64 the host save takes: what "Exporter PDF" waits for. */
+/**
+ * Model building, PDF in the worker and the save as "Exporter PDF" makes it:
+ * pieces to the host in the window, a Blob download in a plain browser.
+ */
 async function pdfListe(n: number) {
   const lot = fiches(n);
   const t0 = performance.now();
@@ -75,11 +78,12 @@ async function pdfListe(n: number) {
     parties.modeleMs = performance.now() - t;
     const octets = await genererPdf(modele);
     t = performance.now();
-    const base64 = octetsEnBase64(octets);
+    const r = await enregistrerOctets(`banc-liste-${n}.pdf`, 'application/pdf', octets);
+    if (!r.ok) throw new Error(r.message);
     parties.base64Ms = performance.now() - t;
-    return base64;
+    return octets;
   });
-  return { ms: performance.now() - t0, octets: Math.floor((resultat.length * 3) / 4), plusLongueTacheMs, ...parties };
+  return { ms: performance.now() - t0, octets: resultat.length, plusLongueTacheMs, ...parties };
 }
 
 function mediane(valeurs: number[]): number {
