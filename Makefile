@@ -6,7 +6,8 @@ BUILD_DIR ?= build
 APT_PACKAGES := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
   webkit2gtk-driver libbrotli-dev brotli nlohmann-json3-dev libgtest-dev googletest \
   xvfb xauth chromium clang libclang-rt-14-dev clang-format fonts-dejavu-core dbus-x11 \
-  libsimdjson-dev zlib1g-dev qpdf poppler-utils lld libreoffice-calc-nogui zbar-tools
+  libsimdjson-dev zlib1g-dev qpdf poppler-utils lld libreoffice-calc-nogui zbar-tools \
+  python3-cryptography
 
 # The host core cross-compiled for Windows and tested under Wine (make test-windows).
 # GoogleTest is built from Debian's source package with the MinGW toolchain.

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
   try {
     auto runtime = lan::creerRuntime(&assets::resoudre);
     bridge::Dispatcher dispatcher;
-    files::enregistrerCommandes(dispatcher, &platform::ouvrirAvecApplicationParDefaut);
+    auto progressifs = std::make_shared<files::EnregistrementsProgressifs>();
+    files::enregistrerCommandes(dispatcher, &platform::ouvrirAvecApplicationParDefaut, progressifs);
     lan::enregistrerCommandes(dispatcher, runtime);
 
     auto donnees = platform::dossierDonneesLocales();
@@ -47,7 +49,9 @@ int main(int argc, char** argv) {
     config.dossierDonnees = *donnees / "TALVEN" / "webview";
     config.automation = automationDemandee(argc, argv);
     auto erreur = platform::executerFenetre(config, dispatcher, &assets::resoudre);
-    // The window is gone: the last LAN state reaches its file before the process ends.
+    // The window is gone: a file still being saved in pieces is removed, and the last
+    // LAN state reaches its file before the process ends.
+    progressifs->abandonnerTout();
     lan::arreterAvantSortie(*runtime);
     if (erreur) throw std::runtime_error(*erreur);
     return 0;

@@ -1,16 +1,31 @@
+import 'fake-indexeddb/auto';
 import { describe, expect, it } from 'vitest';
 
-import { moduleParId, type EcrivainFiches, type ValeursFiche } from '../records';
+import {
+  ecrivainLocal,
+  lireJournalRecent,
+  listerFiches,
+  moduleParId,
+  surChangement,
+  verifierJournal,
+  type EcrivainFiches,
+  type ValeursFiche,
+} from '../records';
+import { baseIsoleeParTest } from '../records/stockage/test-outils';
 import { contenuCsv } from './csvExport';
 import {
   analyserLigneCsv,
   colonnesCsv,
   importerCsv,
   lignesCsv,
+  LIGNES_CSV_MAX,
+  LOT_IMPORT_CSV,
   MESSAGES_IMPORT_CSV,
   nombreCsv,
   producteurAuto,
 } from './csvImport';
+
+baseIsoleeParTest();
 
 const REPARATIONS = moduleParId('module1');
 const MIDI = new Date(2026, 10, 29, 12, 0, 0, 0);
@@ -140,6 +155,9 @@ describe('import CSV', () => {
     ['en-tête seul', '\uFEFFnom_client;quantite\r\n', true, 'Le fichier CSV ne contient aucune donnée à importer.'],
     ['fichier vide', '', true, 'Le fichier CSV ne contient aucune donnée à importer.'],
     ['aucune colonne connue', 'x;y\n1;2\n3;4', true, "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes."],
+    ['un million de lignes', 'nom_client\n' + 'Zoé\n'.repeat(1_000_000), true, MESSAGES_IMPORT_CSV.tropGrand],
+    ['une ligne de plus que permis', 'nom_client\n' + 'Zoé\n'.repeat(LIGNES_CSV_MAX + 1), true, MESSAGES_IMPORT_CSV.tropGrand],
+    ['une ligne de 50 Mo', 'nom_client;observations\nZoé;' + 'x'.repeat(50_000_000), true, MESSAGES_IMPORT_CSV.tropGrand],
   ])('%s : rien écrit', async (_cas, texte, peutEcrire, message) => {
     const { ecrivain, ecrites } = ecrivainEssai();
     expect(await importerCsv(REPARATIONS, texte, { peutEcrire, ecrivain })).toEqual({ ok: false, message, importees: 0 });
@@ -190,5 +208,51 @@ describe('import CSV', () => {
       expect(fiche.id).toBeUndefined();
       expect(fiche.est_exemple).toBe(false);
     });
+  });
+});
+
+describe('import CSV par lots dans le stockage', () => {
+  it('écrit chaque ligne en sa fiche, avec son entrée CREATION chaînée, dans l’ordre du fichier', async () => {
+    const n = 2 * LOT_IMPORT_CSV + 7;
+    const texte = ['nom_client;quantite;prix_unitaire'].concat(Array.from({ length: n }, (_, i) => `Client ${i};1;${i}`)).join('\r\n');
+    const progression: number[] = [];
+    let evenements = 0;
+    const arret = surChangement((tables) => {
+      if (tables.has('reparations_atelier')) evenements++;
+    });
+    const resultat = await importerCsv(REPARATIONS, texte, {
+      peutEcrire: true,
+      ecrivain: ecrivainLocal('gerant', false),
+      surProgression: (faites, total) => progression.push(faites, total),
+    });
+    arret();
+    expect(resultat).toEqual({ ok: true, message: `${n} ligne(s) importée(s) depuis le fichier CSV.`, importees: n });
+    expect(progression).toEqual([0, n, LOT_IMPORT_CSV, n, 2 * LOT_IMPORT_CSV, n, n, n]);
+    // One event per lot: a screen keeping the table patches its copy three times, not n.
+    expect(evenements).toBe(3);
+
+    const fiches = await listerFiches('reparations_atelier');
+    const parId = new Map(fiches.map((f) => [f.id, f]));
+    const journal = (await lireJournalRecent(10_000)).reverse();
+    expect(journal).toHaveLength(n);
+    expect(journal.map((e) => parId.get(e.cible.replace('reparations_atelier:', ''))?.nom_client)).toEqual(
+      Array.from({ length: n }, (_, i) => `Client ${i}`),
+    );
+    expect(journal.every((e) => e.action === 'CREATION' && e.details === 'version=1')).toBe(true);
+    expect((await verifierJournal()).intact).toBe(true);
+  });
+
+  it('un lot refusé en bloc est repris ligne par ligne : seule la ligne fautive manque', async () => {
+    const local = ecrivainLocal('gerant', false);
+    const ecrivain: EcrivainFiches = {
+      ...local,
+      // A value the store cannot keep makes the whole lot's transaction fail.
+      ecrire: (table, fiche) => local.ecrire(table, fiche.nom_client === 'Fautive' ? { ...fiche, f: () => 0 } : fiche),
+      ecrireLot: (table, fiches) => local.ecrireLot!(table, fiches.map((f) => (f.nom_client === 'Fautive' ? { ...f, f: () => 0 } : f))),
+    };
+    const resultat = await importerCsv(REPARATIONS, 'nom_client\nAda\nFautive\nZoé', { peutEcrire: true, ecrivain });
+    expect(resultat.message).toBe('2 ligne(s) importée(s) depuis le fichier CSV.');
+    expect((await listerFiches('reparations_atelier')).map((f) => f.nom_client).sort()).toEqual(['Ada', 'Zoé']);
+    expect((await verifierJournal()).intact).toBe(true);
   });
 });

@@ -1,5 +1,6 @@
 // CSV import: every line of a file creates a new record of the module, written
-// one after the other through the screen's writer (local, training or LAN).
+// through the screen's writer (local, training or LAN) in file order, a few
+// hundred lines per transaction where the writer can group them.
 import {
   appliquerCalculs,
   dateDuJour,
@@ -15,7 +16,33 @@ export const MESSAGES_IMPORT_CSV = {
   vide: 'Le fichier CSV ne contient aucune donnée à importer.',
   illisible: "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.",
   importees: (nombre: number) => `${nombre} ligne(s) importée(s) depuis le fichier CSV.`,
+  tropGrand: 'Fichier CSV trop volumineux : 100 000 lignes au plus, de 1 Mo chacune au plus.',
 } as const;
+
+/** Beyond these a file is refused before any line is parsed or written. */
+export const LIGNES_CSV_MAX = 100_000;
+export const LONGUEUR_LIGNE_CSV_MAX = 1_000_000;
+export const TAILLE_CSV_MAX = 64 * 1024 * 1024;
+
+/**
+ * Lines per transaction: each transaction gives the screens one change event,
+ * and a kept copy of a 50,000-record table is patched once per event.
+ */
+export const LOT_IMPORT_CSV = 250;
+
+/** Within the limits above, by a scan that allocates nothing per line. */
+export function tailleCsvAcceptable(texte: string): boolean {
+  let lignes = 0;
+  let debut = 0;
+  while (debut <= texte.length) {
+    let fin = texte.indexOf('\n', debut);
+    if (fin < 0) fin = texte.length;
+    if (fin - debut > LONGUEUR_LIGNE_CSV_MAX) return false;
+    if (++lignes > LIGNES_CSV_MAX + 1) return false;
+    debut = fin + 1;
+  }
+  return true;
+}
 
 const TYPES_NUMERIQUES: ReadonlySet<string> = new Set(['entier', 'decimal', 'montant']);
 
@@ -162,6 +189,8 @@ export interface OptionsImportCsv {
   peutEcrire: boolean;
   ecrivain: EcrivainFiches;
   maintenant?: () => Date;
+  /** Lines handled so far out of all the file's lines, after each lot. */
+  surProgression?: (faites: number, total: number) => void;
 }
 
 export interface ResultatImportCsv {
@@ -171,33 +200,51 @@ export interface ResultatImportCsv {
   importees: number;
 }
 
+/** Lines one by one: a writer that cannot group, or a lot refused whole. */
+async function ecrireUneAUne(ecrivain: EcrivainFiches, table: string, fiches: readonly ValeursFiche[]): Promise<number> {
+  let ecrites = 0;
+  for (const fiche of fiches) {
+    try {
+      if ((await ecrivain.ecrire(table, fiche)).ok) ecrites++;
+    } catch {
+      // a writer that throws refuses this line only
+    }
+  }
+  return ecrites;
+}
+
 /** Reads the file's text and writes one new record per line; a refused line is skipped. */
 export async function importerCsv(
   module: DescripteurModule,
   texte: string,
-  { peutEcrire, ecrivain, maintenant }: OptionsImportCsv,
+  { peutEcrire, ecrivain, maintenant, surProgression }: OptionsImportCsv,
 ): Promise<ResultatImportCsv> {
   if (!peutEcrire) return { ok: false, message: MESSAGES_IMPORT_CSV.lecteur, importees: 0 };
-  let fiches: ValeursFiche[];
+  if (!tailleCsvAcceptable(texte)) return { ok: false, message: MESSAGES_IMPORT_CSV.tropGrand, importees: 0 };
+  let lignes: string[];
+  let separateur: ';' | ',';
+  let colonnes: Map<number, DescripteurChamp>;
   try {
-    const { lignes, separateur } = lignesCsv(texte);
+    ({ lignes, separateur } = lignesCsv(texte));
     if (lignes.length < 2) return { ok: false, message: MESSAGES_IMPORT_CSV.vide, importees: 0 };
-    const colonnes = colonnesCsv(module, analyserLigneCsv(lignes[0], separateur));
-    // A header naming no field of the module (another module's file, a wrong
-    // encoding) would create one empty record per line.
-    if (colonnes.size === 0) return { ok: false, message: MESSAGES_IMPORT_CSV.illisible, importees: 0 };
-    const auto = producteurAuto(maintenant);
-    fiches = lignes.slice(1).map((l) => ficheDepuisLigne(module, colonnes, analyserLigneCsv(l, separateur), auto));
+    colonnes = colonnesCsv(module, analyserLigneCsv(lignes[0], separateur));
   } catch {
     return { ok: false, message: MESSAGES_IMPORT_CSV.illisible, importees: 0 };
   }
+  // A header naming no field of the module (another module's file, a wrong
+  // encoding) would create one empty record per line.
+  if (colonnes.size === 0) return { ok: false, message: MESSAGES_IMPORT_CSV.illisible, importees: 0 };
+  const auto = producteurAuto(maintenant);
+  const total = lignes.length - 1;
   let importees = 0;
-  for (const fiche of fiches) {
-    try {
-      if ((await ecrivain.ecrire(module.table, fiche)).ok) importees++;
-    } catch {
-      // a writer that throws refuses this line only
-    }
+  surProgression?.(0, total);
+  for (let debut = 1; debut < lignes.length; debut += LOT_IMPORT_CSV) {
+    const lot = lignes
+      .slice(debut, debut + LOT_IMPORT_CSV)
+      .map((l) => ficheDepuisLigne(module, colonnes, analyserLigneCsv(l, separateur), auto));
+    const groupees = ecrivain.ecrireLot ? await ecrivain.ecrireLot(module.table, lot).catch(() => false) : false;
+    importees += groupees ? lot.length : await ecrireUneAUne(ecrivain, module.table, lot);
+    surProgression?.(Math.min(debut - 1 + LOT_IMPORT_CSV, total), total);
   }
   return { ok: true, message: MESSAGES_IMPORT_CSV.importees(importees), importees };
 }

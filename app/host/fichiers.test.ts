@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { enregistrerFichier, nomDossierApplication } from './fichiers';
+import { enregistrerFichier, enregistrerFichierEnMorceaux, nomDossierApplication } from './fichiers';
 import { installerAndroid, installerHote, retirerPonts } from './ponts-essai';
 
 afterEach(() => {
@@ -126,5 +126,75 @@ describe('enregistrer un fichier', () => {
     retirerPonts();
     installerAndroid({ saveFile: () => ({ path: '/android/a.pdf' }) });
     expect((await enregistrerFichier('a.pdf', 'application/pdf', 'QUJD')).chemin).toBe('/android/a.pdf');
+  });
+});
+
+async function* morceaux(textes: readonly string[], leverApres?: number) {
+  for (const [i, t] of textes.entries()) {
+    if (i === leverApres) throw new Error('chiffrement interrompu');
+    yield new TextEncoder().encode(t);
+  }
+}
+
+describe('enregistrer un fichier en morceaux', () => {
+  it.each([
+    {
+      cas: 'morceaux dans l’ordre',
+      repondre: (c: string) => (c === 'commencer_fichier_local' ? 'id-1' : c === 'terminer_fichier_local' ? '/D/s.json' : undefined),
+      textes: ['ABC', '', 'DEF'],
+      leverApres: undefined,
+      attendu: { ok: true, chemin: '/D/s.json', message: 'Fichier enregistré dans : /D/s.json' },
+      commandes: ['commencer_fichier_local', 'ajouter_fichier_local QUJD', 'ajouter_fichier_local ', 'ajouter_fichier_local REVG', 'terminer_fichier_local'],
+    },
+    {
+      cas: 'morceau refusé : l’hôte a déjà retiré son fichier',
+      repondre: (c: string) => {
+        if (c === 'ajouter_fichier_local') throw 'Écriture fichier impossible : No space left on device';
+        return 'id-1';
+      },
+      textes: ['ABC', 'DEF'],
+      leverApres: undefined,
+      attendu: { ok: false, chemin: '', message: "Échec d'enregistrement Windows : Écriture fichier impossible : No space left on device" },
+      commandes: ['commencer_fichier_local', 'ajouter_fichier_local QUJD'],
+    },
+    {
+      cas: 'ouverture refusée',
+      repondre: () => {
+        throw 'Création dossier impossible : Permission denied';
+      },
+      textes: ['ABC'],
+      leverApres: undefined,
+      attendu: { ok: false, chemin: '', message: "Échec d'enregistrement Windows : Création dossier impossible : Permission denied" },
+      commandes: ['commencer_fichier_local'],
+    },
+  ])('$cas', async ({ repondre, textes, leverApres, attendu, commandes }) => {
+    const appels = installerHote(repondre);
+    expect(await enregistrerFichierEnMorceaux('s.json', 'application/json', morceaux(textes, leverApres))).toEqual(attendu);
+    expect(appels.map((a) => [a.commande, a.args?.contenuBase64].filter((x) => x !== undefined).join(' '))).toEqual(commandes);
+    expect(appels[0].args).toEqual({ dossierApp: 'TALVEN Atelier Mobile Pro', nomFichier: 's.json' });
+  });
+
+  it('abandonne le fichier de l’hôte quand la production échoue, et rend l’erreur', async () => {
+    const appels = installerHote((c) => (c === 'commencer_fichier_local' ? 'id-9' : undefined));
+    await expect(enregistrerFichierEnMorceaux('s.json', 'application/json', morceaux(['ABC', 'DEF'], 1))).rejects.toThrow('chiffrement interrompu');
+    expect(appels.map((a) => a.commande)).toEqual(['commencer_fichier_local', 'ajouter_fichier_local', 'abandonner_fichier_local']);
+    expect(appels[2].args).toEqual({ id: 'id-9' });
+  });
+
+  it('dans un navigateur, télécharge un Blob fait des morceaux', async () => {
+    const objets: Blob[] = [];
+    URL.createObjectURL = (objet: Blob | MediaSource) => {
+      objets.push(objet as Blob);
+      return 'blob:essai/0';
+    };
+    URL.revokeObjectURL = () => undefined;
+    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(() => undefined);
+    const r = await enregistrerFichierEnMorceaux('s.json', 'application/json', morceaux(['ABC', 'DÉF']));
+    expect(r).toEqual({ ok: true, chemin: 's.json', message: 'Fichier « s.json » téléchargé.' });
+    expect(objets[0].type).toBe('application/json');
+    const lecteur = new FileReader();
+    const texte = new Promise((ok) => (lecteur.onload = () => ok(lecteur.result)));
+    lecteur.readAsText(objets[0]);
+    expect(await texte).toBe('ABCDÉF');
   });
 });

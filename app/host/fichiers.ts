@@ -1,8 +1,8 @@
 // Save a file the page produced: host → Android → browser download.
 import { NOM_PRODUIT } from '../records';
 
-import { base64EnOctets } from './base64';
-import { appelerAndroid, pontAndroid, pontHote, texteErreur } from './pont';
+import { base64EnOctets, octetsEnBase64 } from './base64';
+import { appelerAndroid, pontAndroid, pontHote, texteErreur, type PontHote } from './pont';
 
 export interface ResultatEnregistrement {
   ok: boolean;
@@ -26,8 +26,14 @@ export function nomDossierApplication(nomProduit: string = NOM_PRODUIT): string 
 
 function telecharger(nomFichier: string, typeMime: string, contenuBase64: string): ResultatEnregistrement {
   try {
-    const octets = base64EnOctets(contenuBase64);
-    const objet = new Blob([octets as BlobPart], { type: typeMime });
+    return telechargerObjet(nomFichier, new Blob([base64EnOctets(contenuBase64) as BlobPart], { type: typeMime }));
+  } catch (e) {
+    return { ok: false, chemin: '', message: `Échec du téléchargement : ${texteErreur(e)}` };
+  }
+}
+
+function telechargerObjet(nomFichier: string, objet: Blob): ResultatEnregistrement {
+  try {
     const adresse = URL.createObjectURL(objet);
     const lien = document.createElement('a');
     lien.href = adresse;
@@ -85,4 +91,77 @@ export async function enregistrerFichier(
     }
   }
   return telecharger(nomFichier, typeMime, contenuBase64);
+}
+
+/**
+ * Saves a file given as pieces of bytes, produced as they are asked for: the
+ * host writes each piece under a temporary name and moves the file into place
+ * at the end; a browser makes its download from a Blob of the pieces. The whole
+ * file is never one text or one array in the page. When the producer throws,
+ * the host's unfinished file is removed and the error goes on to the caller.
+ */
+export async function enregistrerFichierEnMorceaux(
+  nomFichier: string,
+  typeMime: string,
+  morceaux: AsyncIterable<Uint8Array>,
+  ouvrirApres = false,
+): Promise<ResultatEnregistrement> {
+  const hote = pontHote();
+  if (hote) return enregistrerMorceauxSurHote(hote, nomFichier, morceaux, ouvrirApres);
+  const parties: BlobPart[] = [];
+  for await (const morceau of morceaux) parties.push(morceau as BlobPart);
+  const objet = new Blob(parties, { type: typeMime });
+  if (!pontAndroid()) return telechargerObjet(nomFichier, objet);
+  // The Android shell takes a file whole.
+  return enregistrerFichier(nomFichier, typeMime, octetsEnBase64(new Uint8Array(await objet.arrayBuffer())), ouvrirApres);
+}
+
+async function enregistrerMorceauxSurHote(
+  hote: PontHote,
+  nomFichier: string,
+  morceaux: AsyncIterable<Uint8Array>,
+  ouvrirApres: boolean,
+): Promise<ResultatEnregistrement> {
+  const echec = (e: unknown): ResultatEnregistrement => ({ ok: false, chemin: '', message: `Échec d'enregistrement Windows : ${texteErreur(e)}` });
+  let id: string;
+  try {
+    id = String(await hote.invoke('commencer_fichier_local', { dossierApp: nomDossierApplication(), nomFichier }));
+  } catch (e) {
+    return echec(e);
+  }
+  let termine = false;
+  try {
+    for await (const morceau of morceaux) {
+      try {
+        await hote.invoke('ajouter_fichier_local', { id, contenuBase64: octetsEnBase64(morceau) });
+      } catch (e) {
+        // The host dropped its file with the failed piece.
+        termine = true;
+        return echec(e);
+      }
+    }
+    termine = true;
+    const chemin = String(await hote.invoke('terminer_fichier_local', { id, ouvrirApres }));
+    return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
+  } catch (e) {
+    if (termine) return echec(e);
+    throw e;
+  } finally {
+    if (!termine) await hote.invoke('abandonner_fichier_local', { id }).catch(() => undefined);
+  }
+}
+
+/** Bytes per piece when a file already in the page is saved: each bridge call and its Base64 stay short. */
+export const TAILLE_MORCEAU_OCTETS = 512 * 1024;
+
+/**
+ * Bytes the page already holds (a PDF), saved in pieces: handing a document of
+ * megabytes to the host as one Base64 text held the window's thread for the
+ * encoding and the message together.
+ */
+export async function enregistrerOctets(nomFichier: string, typeMime: string, octets: Uint8Array, ouvrirApres = false): Promise<ResultatEnregistrement> {
+  async function* morceaux() {
+    for (let i = 0; i < octets.length; i += TAILLE_MORCEAU_OCTETS) yield octets.subarray(i, i + TAILLE_MORCEAU_OCTETS);
+  }
+  return enregistrerFichierEnMorceaux(nomFichier, typeMime, morceaux(), ouvrirApres);
 }

@@ -4,6 +4,8 @@ export { estNatif, pontAndroid, pontHote, texteErreur, type PluginAndroid, type 
 export { octetsEnBase64, texteEnBase64, base64EnOctets } from './base64';
 export {
   enregistrerFichier,
+  enregistrerFichierEnMorceaux,
+  enregistrerOctets,
   nomDossierApplication,
   DELAI_LIBERATION_ADRESSE_MS,
   type ResultatEnregistrement,

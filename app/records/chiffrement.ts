@@ -4,7 +4,6 @@
 // does not (plain http).
 import { gcm } from '@noble/ciphers/aes.js';
 
-import { octetsEnBase64 } from './base64';
 import { pbkdf2Sha256 } from './pbkdf2';
 
 export const ITERATIONS_SAUVEGARDE = 600000;
@@ -90,26 +89,37 @@ function octetsDeListe(valeur: unknown, nom: string): Uint8Array {
   return octets;
 }
 
+export type EnteteConteneur = Omit<ConteneurSauvegarde, 'donnees'>;
+
+/**
+ * The container's members and its ciphertext-plus-tag as bytes. `clair` is
+ * asked for once the pass-phrase is known to be acceptable, so that a refused
+ * phrase reads nothing.
+ */
+export async function chiffrerOctetsSauvegarde(
+  clair: () => Promise<Uint8Array>,
+  phrase: string,
+  iterations: number = ITERATIONS_SAUVEGARDE,
+  moteur: MoteurChiffrement = moteurDisponible(),
+): Promise<{ entete: EnteteConteneur; donnees: Uint8Array }> {
+  if (typeof phrase !== 'string' || phrase.length < LONGUEUR_PHRASE_MIN) throw new Error(MESSAGE_PHRASE_TROP_COURTE);
+  const sel = globalThis.crypto.getRandomValues(new Uint8Array(LONGUEUR_SEL_SAUVEGARDE));
+  const iv = globalThis.crypto.getRandomValues(new Uint8Array(LONGUEUR_IV_SAUVEGARDE));
+  const cle = await moteur.deriver(phrase, sel, iterations);
+  const donnees = await moteur.chiffrer(cle, iv, await clair());
+  const entete = { version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', iterations, sel: Array.from(sel), iv: Array.from(iv) };
+  return { entete, donnees };
+}
+
 export async function chiffrerSauvegarde(
   payload: unknown,
   phrase: string,
   iterations: number = ITERATIONS_SAUVEGARDE,
   moteur: MoteurChiffrement = moteurDisponible(),
 ): Promise<ConteneurSauvegarde> {
-  if (typeof phrase !== 'string' || phrase.length < LONGUEUR_PHRASE_MIN) throw new Error(MESSAGE_PHRASE_TROP_COURTE);
-  const sel = globalThis.crypto.getRandomValues(new Uint8Array(LONGUEUR_SEL_SAUVEGARDE));
-  const iv = globalThis.crypto.getRandomValues(new Uint8Array(LONGUEUR_IV_SAUVEGARDE));
-  const cle = await moteur.deriver(phrase, sel, iterations);
-  const donnees = await moteur.chiffrer(cle, iv, new TextEncoder().encode(JSON.stringify(payload)));
-  return {
-    version: 1,
-    algorithme: 'AES-256-GCM',
-    kdf: 'PBKDF2-SHA-256',
-    iterations,
-    sel: Array.from(sel),
-    iv: Array.from(iv),
-    donnees: Array.from(donnees),
-  };
+  const clair = async () => new TextEncoder().encode(JSON.stringify(payload));
+  const { entete, donnees } = await chiffrerOctetsSauvegarde(clair, phrase, iterations, moteur);
+  return { ...entete, donnees: Array.from(donnees) };
 }
 
 /** Throws on a wrong pass-phrase, any altered byte, a missing member or a plaintext that is not JSON. */
@@ -135,10 +145,4 @@ export function texteConteneur(conteneur: ConteneurSauvegarde): string {
 export async function dechiffrerTexteSauvegarde(fichier: string | Uint8Array, phrase: string, moteur?: MoteurChiffrement): Promise<unknown> {
   const texte = typeof fichier === 'string' ? fichier : new TextDecoder('utf-8').decode(fichier);
   return dechiffrerSauvegarde(JSON.parse(texte), phrase, moteur);
-}
-
-/** Payload in, Base64 of the whole file's UTF-8 text out, ready for the host's file save: what the backup worker runs. */
-export async function chiffrerBase64Sauvegarde(payload: unknown, phrase: string, moteur?: MoteurChiffrement): Promise<string> {
-  const texte = texteConteneur(await chiffrerSauvegarde(payload, phrase, ITERATIONS_SAUVEGARDE, moteur));
-  return octetsEnBase64(new TextEncoder().encode(texte));
 }

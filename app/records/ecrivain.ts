@@ -1,7 +1,7 @@
 // The record writer a screen is given: the local store here, the LAN write
 // path for a collaborator (app/lan). Results are records with French messages.
 import type { FicheModule, ValeursFiche } from './catalogue-types';
-import { enregistrerFiche, supprimerFiches } from './stockage/fiches';
+import { enregistrerFiche, enregistrerFiches, supprimerFiches } from './stockage/fiches';
 
 export interface ResultatEcriture {
   ok: boolean;
@@ -19,6 +19,11 @@ export interface EcrivainFiches {
   /** Saves one record; `versionBase` is the version the editor started from (none for a new record). */
   ecrire(table: string, fiche: ValeursFiche, versionBase?: number): Promise<ResultatEcriture>;
   supprimer(table: string, ids: readonly string[]): Promise<ResultatSuppression>;
+  /**
+   * New records saved together, all or none (bulk imports). Writers that
+   * cannot group writes leave it out and are called record by record.
+   */
+  ecrireLot?(table: string, fiches: readonly ValeursFiche[]): Promise<boolean>;
 }
 
 export const MESSAGES_ECRITURE = {
@@ -46,6 +51,14 @@ export function ecrivainLocal(utilisateur: string, modeFormation: boolean): Ecri
         return { ok: true };
       } catch {
         return { ok: false, message: MESSAGES_ECRITURE.echecSuppression };
+      }
+    },
+    async ecrireLot(table, fiches) {
+      try {
+        await enregistrerFiches(table, fiches, utilisateur, modeFormation);
+        return true;
+      } catch {
+        return false;
       }
     },
   };

@@ -144,14 +144,40 @@ describe('restore of an encrypted backup', () => {
     { cas: 'the wrong pass-phrase', phrase: 'phrase-secretE' },
     { cas: 'a file that is not JSON', texte: 'ceci n’est pas du JSON' },
     { cas: 'JSON that is not a container', texte: JSON.stringify({ reparations_atelier: [] }) },
+    { cas: 'a JSON list', texte: '[1, 2, 3]' },
+    { cas: 'a truncated file', alterer: (c) => JSON.stringify(c, null, 2).slice(0, 400) },
+    { cas: 'a byte list holding text', alterer: (c) => ({ ...c, donnees: ['12', ...c.donnees.slice(1)] }) },
+    { cas: 'a byte list holding a value over 255', alterer: (c) => ({ ...c, donnees: [...c.donnees.slice(0, -1), 300] }) },
   ];
 
   it.each(CORRUPTIONS)('refuses $cas and changes nothing', async ({ alterer, texte, phrase }) => {
     await magasinType();
     const avant = await instantaneBase();
     const conteneur = await chiffrerSauvegarde(PAYLOAD, PHRASE, 1000);
-    const contenu = texte ?? JSON.stringify(alterer ? alterer(conteneur) : conteneur, null, 2);
+    const altere = alterer ? alterer(conteneur) : conteneur;
+    const contenu = texte ?? (typeof altere === 'string' ? altere : JSON.stringify(altere, null, 2));
     expect(await restaurerSauvegarde(contenu, phrase ?? PHRASE, 'patron')).toEqual({ ok: false, message: MESSAGE_SAUVEGARDE_INVALIDE });
+    expect(await instantaneBase()).toEqual(avant);
+  });
+
+  it('refuses 500 MB of random bytes after reading one slice of them', async () => {
+    await magasinType();
+    const avant = await instantaneBase();
+    let lus = 0;
+    // Made on demand: the test holds one slice at a time, as the restore should.
+    let graine = 12345;
+    const aleatoire = {
+      size: 500 * 1024 * 1024,
+      slice(debut: number, fin: number) {
+        lus += fin - debut;
+        const octets = new Uint8Array(fin - debut);
+        for (let i = 0; i < octets.length; i++) octets[i] = (graine = (graine * 1103515245 + 12345) >>> 0) >>> 24;
+        return new Blob([octets]);
+      },
+    };
+    expect(await restaurerSauvegarde(aleatoire as unknown as Blob, PHRASE, 'patron')).toEqual({ ok: false, message: MESSAGE_SAUVEGARDE_INVALIDE });
+    expect(lus).toBeGreaterThan(0);
+    expect(lus).toBeLessThanOrEqual(4 * 1024 * 1024);
     expect(await instantaneBase()).toEqual(avant);
   });
 });
@@ -172,15 +198,18 @@ describe('backup export', () => {
   it('saves an encrypted file named by the time that restores to the same tables and profile', async () => {
     await magasinType();
     const profil = { ...PROFIL_PAR_DEFAUT, nomOrganisme: 'Session' };
-    const appels = installerHote((_c, args) => `/home/u/Documents/TALVEN Atelier Mobile Pro/${args?.nomFichier}`);
+    const appels = installerHote((commande) =>
+      commande === 'commencer_fichier_local' ? 'id-1' : commande === 'terminer_fichier_local' ? '/home/u/Documents/TALVEN Atelier Mobile Pro/atl-sauvegarde-1760000000123.talven.json' : undefined,
+    );
     vi.spyOn(Date, 'now').mockReturnValue(1760000000123);
     const message = await exporterSauvegarde(profil, PHRASE);
     expect(message).toBe(
       'Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : /home/u/Documents/TALVEN Atelier Mobile Pro/atl-sauvegarde-1760000000123.talven.json',
     );
-    expect(appels).toHaveLength(1);
-    expect(appels[0].args).toMatchObject({ nomFichier: 'atl-sauvegarde-1760000000123.talven.json', ouvrirApres: false });
-    const octets = Uint8Array.from(atob(String(appels[0].args?.contenuBase64)), (c) => c.charCodeAt(0));
+    expect(appels[0].args).toEqual({ dossierApp: 'TALVEN Atelier Mobile Pro', nomFichier: 'atl-sauvegarde-1760000000123.talven.json' });
+    expect(appels.at(-1)).toEqual({ commande: 'terminer_fichier_local', args: { id: 'id-1', ouvrirApres: false } });
+    const morceaux = appels.filter((a) => a.commande === 'ajouter_fichier_local').map((a) => Uint8Array.from(atob(String(a.args?.contenuBase64)), (c) => c.charCodeAt(0)));
+    const octets = new Uint8Array(await new Blob(morceaux as BlobPart[]).arrayBuffer());
     expect(JSON.parse(new TextDecoder().decode(octets))).toMatchObject({ version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', iterations: 600000 });
     const tablesAvant = { rep: await listerFiches(REP), stock: await listerFiches(STOCK) };
     await enregistrerFiche(REP, { client: 'Ajoutée après' }, 'patron');
@@ -265,6 +294,9 @@ describe('sync packages', () => {
     { cas: 'not JSON', texte: '{ pas du json' },
     { cas: 'JSON that is not an object', texte: '42' },
     { cas: 'a listed record without an id', texte: JSON.stringify({ tables: { [REP]: [fiche('ok', 1), { client: 'sans id' }] }, tombstones: [{ table: REP, id: 'v2' }] }) },
+    // Once deleted v2 without a journal entry before failing on the null.
+    { cas: 'a null tombstone after a valid one', texte: JSON.stringify({ tables: { [REP]: [fiche('ok', 1)] }, tombstones: [{ table: REP, id: 'v2' }, null] }) },
+    { cas: 'a tombstone that is a text', texte: JSON.stringify({ tables: {}, tombstones: [{ table: REP, id: 'v2' }, 'v3'] }) },
   ])('refuses $cas and changes nothing', async ({ texte }) => {
     await local();
     const avant = await instantaneBase();
@@ -275,11 +307,17 @@ describe('sync packages', () => {
   it('exports the non-training records of every module and the tombstones, and a fresh store imports them all', async () => {
     await local();
     await appliquerTombstones([{ table: STOCK, id: 'x', deleted_at: '2026-01-05T00:00:00.000Z', deleted_by: 'autre' }], 'patron');
-    const appels = installerHote((_c, args) => `/d/${args?.nomFichier}`);
+    const appels = installerHote((c) => (c === 'commencer_fichier_local' ? 'id-2' : c === 'terminer_fichier_local' ? '/d/sync-atl-1760000000999.json' : undefined));
     vi.spyOn(Date, 'now').mockReturnValue(1760000000999);
     const message = await exporterPaquetSync('ABCD1234');
     expect(message).toBe('Paquet de synchronisation exporté (incluant 1 suppression(s)). Fichier enregistré dans : /d/sync-atl-1760000000999.json');
-    const texte = new TextDecoder().decode(Uint8Array.from(atob(String(appels[0].args?.contenuBase64)), (c) => c.charCodeAt(0)));
+    expect(appels[0].args).toEqual({ dossierApp: 'TALVEN Atelier Mobile Pro', nomFichier: 'sync-atl-1760000000999.json' });
+    const texte = appels
+      .filter((a) => a.commande === 'ajouter_fichier_local')
+      .map((a) => new TextDecoder().decode(Uint8Array.from(atob(String(a.args?.contenuBase64)), (c) => c.charCodeAt(0))))
+      .join('');
+    // Written piece by piece, the text is still the package's two-space JSON, byte for byte.
+    expect(texte).toBe(JSON.stringify(JSON.parse(texte), null, 2));
     expect(texte).toContain('\n  "version_format": 1,\n  "appareil_emetteur": "ABCD1234",');
     const p = JSON.parse(texte);
     expect(Object.keys(p.tables)).toEqual(['reparations_atelier', 'appareils_reconditionnes', 'stock_pieces_smartphones', 'clients_fournisseurs_atl', 'caisse_reparation_atl']);

@@ -1,19 +1,22 @@
 // Backup export and restore, sync package export and import: from the user's
 // action to the screen's message. Files go out through the host's file save.
-import { enregistrerFichier, texteEnBase64 } from '../host';
+import { enregistrerFichier, enregistrerFichierEnMorceaux, texteEnBase64 } from '../host';
 import {
   IDENTIFIANT_PAQUET,
   LONGUEUR_PHRASE_MIN,
-  chiffrerFichierSauvegarde,
-  dechiffrerFichierSauvegarde,
   fusionnerPaquet,
   fusionnerProfil,
-  lireDonneesPaquet,
-  lireTablesSauvegarde,
+  compterFichesFormation,
+  compterFichesHorsFormation,
+  lireTombstones,
+  morceauxPaquetSync,
   maintenantIso,
-  restaurerDonnees,
+  morceauxSauvegarde,
+  restaurerSauvegardeFichier,
   type ConflitPaquet,
   type ProfilOrganisation,
+  type ProgressionPaquet,
+  type ProgressionSauvegarde,
 } from '../records';
 
 export const MESSAGE_PHRASE_COURTE = 'La phrase secrète doit contenir au moins 6 caractères.';
@@ -29,15 +32,18 @@ export const phraseAcceptable = (phrase: string) => phrase.length >= LONGUEUR_PH
 
 /**
  * Builds, encrypts and saves the backup; returns the settings screen's message
- * once the host answered. Throws when encryption or the save itself throws:
- * the dialog then stays open with the failure's text.
+ * once the host answered. The tables are read, encrypted and written out as
+ * text in a worker, and the text goes to the file save a few megabytes at a
+ * time. Throws when encryption or the save itself throws: the dialog then
+ * stays open with the failure's text.
  */
-export async function exporterSauvegarde(profil: ProfilOrganisation, phrase: string): Promise<string> {
+export async function exporterSauvegarde(
+  profil: ProfilOrganisation,
+  phrase: string,
+  surProgression?: (p: ProgressionSauvegarde) => void,
+): Promise<string> {
   if (!phraseAcceptable(phrase)) throw new Error(MESSAGE_PHRASE_COURTE);
-  const payload = { application: IDENTIFIANT_PAQUET, exporte_le: maintenantIso(), structure: profil, ...(await lireTablesSauvegarde()) };
-  // Encoded in the worker: a large shop's file is hundreds of megabytes of byte lists.
-  const base64 = await chiffrerFichierSauvegarde(payload, phrase);
-  const r = await enregistrerFichier(nomFichierSauvegarde(), TYPE_JSON, base64, false);
+  const r = await enregistrerFichierEnMorceaux(nomFichierSauvegarde(), TYPE_JSON, morceauxSauvegarde(profil, phrase, surProgression), false);
   return r.ok ? 'Sauvegarde chiffrée AES-256-GCM créée. ' + r.message : r.message;
 }
 
@@ -48,12 +54,21 @@ export interface ResultatRestaurationEcran {
   profil?: ProfilOrganisation;
 }
 
-/** Decrypts the chosen file and replaces the module tables and the profile, or changes nothing. */
-export async function restaurerSauvegarde(fichier: string | Uint8Array, phrase: string, utilisateur: string): Promise<ResultatRestaurationEcran> {
+/**
+ * Decrypts the chosen file and replaces the module tables and the profile, or
+ * changes nothing. The file is read in slices, decrypted and written in a
+ * worker: the page never holds its text.
+ */
+export async function restaurerSauvegarde(
+  fichier: string | Uint8Array | Blob,
+  phrase: string,
+  utilisateur: string,
+  surProgression?: (p: ProgressionSauvegarde) => void,
+): Promise<ResultatRestaurationEcran> {
   if (!phraseAcceptable(phrase)) return { ok: false, message: MESSAGE_PHRASE_COURTE };
   try {
-    const payload = await dechiffrerFichierSauvegarde(fichier, phrase);
-    const r = await restaurerDonnees(payload, utilisateur || 'proprietaire');
+    const source = typeof fichier === 'string' || fichier instanceof Uint8Array ? new Blob([fichier as BlobPart]) : fichier;
+    const r = await restaurerSauvegardeFichier(source, phrase, utilisateur || 'proprietaire', surProgression);
     return {
       ok: true,
       message: `Sauvegarde restaurée : ${r.tablesRestaurees} module(s), ${r.lignesRestaurees} fiche(s).`,
@@ -64,11 +79,16 @@ export async function restaurerSauvegarde(fichier: string | Uint8Array, phrase: 
   }
 }
 
-/** Saves the package of every non-training record with the tombstones; returns the `equipe` screen's message. */
-export async function exporterPaquetSync(appareilCourt: string): Promise<string> {
-  const { tables, tombstones } = await lireDonneesPaquet();
-  const paquet = { version_format: 1, appareil_emetteur: appareilCourt, genere_le: maintenantIso(), tables, tombstones };
-  const r = await enregistrerFichier(nomFichierPaquet(), TYPE_JSON, texteEnBase64(JSON.stringify(paquet, null, 2)), false);
+/**
+ * Saves the package of every non-training record with the tombstones, written
+ * a lot of records at a time; returns the `equipe` screen's message.
+ */
+export async function exporterPaquetSync(appareilCourt: string, surProgression?: (p: ProgressionPaquet) => void): Promise<string> {
+  const tombstones = await lireTombstones();
+  const comptes = [...Object.values(await compterFichesHorsFormation()), ...Object.values(await compterFichesFormation())];
+  const total = comptes.reduce((s, n) => s + n, 0);
+  const morceaux = morceauxPaquetSync(appareilCourt, tombstones, surProgression, total);
+  const r = await enregistrerFichierEnMorceaux(nomFichierPaquet(), TYPE_JSON, morceaux, false);
   return r.ok ? `Paquet de synchronisation exporté (incluant ${tombstones.length} suppression(s)). ` + r.message : r.message;
 }
 
@@ -78,9 +98,13 @@ export interface ResultatImportPaquet {
   conflits: ConflitPaquet[];
 }
 
-export async function importerPaquetSync(texteFichier: string, utilisateur: string): Promise<ResultatImportPaquet> {
+export async function importerPaquetSync(
+  texteFichier: string,
+  utilisateur: string,
+  surProgression?: (p: ProgressionPaquet) => void,
+): Promise<ResultatImportPaquet> {
   try {
-    const r = await fusionnerPaquet(JSON.parse(texteFichier), utilisateur || 'proprietaire');
+    const r = await fusionnerPaquet(JSON.parse(texteFichier), utilisateur || 'proprietaire', (faites, total) => surProgression?.({ faites, total }));
     return {
       message: `Synchronisation : ${r.ajoutes} ajouté(s), ${r.misAJour} mis à jour, ${r.supprimes} supprimé(s), ${r.conflits.length} conflit(s) à arbitrer.`,
       conflits: r.conflits,

@@ -1,8 +1,10 @@
 // Document benchmarks, in the real desktop window (WebKitGTK through WebKitWebDriver,
 // the built executable on a private Xvfb) and in Debian's Chromium:
 //   - list PDF of 300 rows (goal ≤ 1 s) and 2000 rows (goal ≤ 3 s), engine already loaded;
-//   - the longest main-thread task while the 2000-row PDF is made (goal ≤ 100 ms);
+//   - the longest main-thread task while the 2000-row PDF is made and saved (goal ≤ 50 ms);
 //   - CSV export and import of 10,000 records (reading alone, and the real writes);
+//   - CSV import of 10,000 lines into a module of 50,000 records followed by a
+//     kept copy, as with the module screen open (goal ≤ 5 s, memory ≤ 300 MB);
 //   - the initial page bundle, raw and gzip, with no PDF engine in it.
 // Run after `make build`: npm run bench:documents
 // BANC_DIST_AVANT=<dist folder> adds the bundle of an earlier build for comparison.
@@ -19,7 +21,12 @@ const RACINE = fileURLToPath(new URL('../..', import.meta.url));
 const CONFIG = fileURLToPath(new URL('./vite.config.ts', import.meta.url));
 const EXECUTABLE = join(RACINE, 'build', 'talven-atelier');
 const TOURS = 3;
-const N_CSV = 10_000;
+const N_CSV = Number(process.env.BANC_CSV_LIGNES ?? 10_000);
+const N_EXISTANTES = Number(process.env.BANC_FICHES ?? 50_000);
+// The line-by-line path for comparison, on fewer lines: 10,000 would take many minutes.
+const N_CSV_LIGNE_PAR_LIGNE = Number(process.env.BANC_CSV_LIGNES_ANCIEN ?? 1_000);
+// BANC_SEUL=csv skips the PDFs (a quick run of the import alone).
+const SEUL_CSV = process.env.BANC_SEUL === 'csv';
 
 // ---- initial bundle -------------------------------------------------------
 /** Files index.html loads before anything runs; a PDF engine among them is reported. */
@@ -42,9 +49,11 @@ function paquetInitial(dist) {
 
 // ---- the page in each engine ----------------------------------------------
 async function mesurer(executer) {
-  const pdf = await executer('return window.bancDocuments.mesurerPdf(arguments[0]);', [TOURS]);
+  const pdf = SEUL_CSV ? {} : await executer('return window.bancDocuments.mesurerPdf(arguments[0]);', [TOURS]);
   const csv = await executer('return window.bancDocuments.mesurerCsv(arguments[0]);', [N_CSV]);
-  return { pdf, csv };
+  const module = await executer('return window.bancDocuments.mesurerCsvDansModule(arguments[0], arguments[1]);', [N_EXISTANTES, N_CSV]);
+  const ancien = await executer('return window.bancDocuments.mesurerCsvDansModule(arguments[0], arguments[1], true);', [N_EXISTANTES, N_CSV_LIGNE_PAR_LIGNE]);
+  return { pdf, csv, module, ancien };
 }
 
 async function dansChromium(adresse, argsChromium) {
@@ -95,18 +104,30 @@ const mesures = [
   ['First list PDF, 300 rows (engine load)', (r) => ms(r.pdf.premier300Ms), null],
   ['List PDF, 300 rows (median)', (r) => `${ms(r.pdf.liste300Ms)} ${verdict(r.pdf.liste300Ms, 1000)}`, '≤ 1000 ms'],
   ['List PDF, 2000 rows (median)', (r) => `${ms(r.pdf.liste2000Ms)} ${verdict(r.pdf.liste2000Ms, 3000)}`, '≤ 3000 ms'],
-  ['Longest main-thread task, 2000-row PDF', (r) => `${ms(r.pdf.plusLongueTache2000Ms)} ${verdict(r.pdf.plusLongueTache2000Ms, 100)}`, '≤ 100 ms'],
+  ['Longest main-thread task, 2000-row PDF', (r) => `${ms(r.pdf.plusLongueTache2000Ms)} ${verdict(r.pdf.plusLongueTache2000Ms, 50)}`, '≤ 50 ms'],
   ['  of which model building (main thread)', (r) => ms(r.pdf.modele2000Ms), null],
-  ['  of which base64 for the save (main thread)', (r) => ms(r.pdf.base64_2000Ms), null],
+  ['  of which the save, in pieces (elapsed)', (r) => ms(r.pdf.base64_2000Ms), null],
   ['2000-row PDF size', (r) => ko(r.pdf.octets2000), null],
   [`CSV export, ${N_CSV} records`, (r) => `${ms(r.csv.exportMs)} (${ko(r.csv.octets)})`, null],
   [`CSV import reading, ${N_CSV} records`, (r) => `${ms(r.csv.lectureMs)} (${r.csv.lues} lines)`, null],
   [`CSV import into the store, ${N_CSV}`, (r) => `${ms(r.csv.importMs)} (${r.csv.ecrites} written)`, null],
+  [`CSV ${N_CSV} into ${N_EXISTANTES}, copy followed`, (r) => `${ms(r.module.ms)} ${verdict(r.module.ms, 5000)} (${r.module.ecrites})`, '≤ 5000 ms'],
+  ['  longest main-thread task', (r) => ms(r.module.plusLongueTacheMs), null],
+  ['  JS heap before / peak / after (Chromium)', (r) => `${r.module.tasAvantMo.toFixed(0)} / ${r.module.tasPicMo.toFixed(0)} / ${r.module.tasApresMo.toFixed(0)} MiB`, '+≤ 300 MiB'],
+  [`  same, line by line, ${N_CSV_LIGNE_PAR_LIGNE} lines`, (r) => `${ms(r.ancien.ms)}, task ${ms(r.ancien.plusLongueTacheMs)}`, null],
 ];
 for (const [nom, f, but] of mesures) {
-  console.log(ligne([nom, ...Object.values(moteurs).map((r) => (r ? (r.pdf.erreur || r.csv.erreur ? 'error' : f(r)) : '—')), but ?? ''], largeurs));
+  const valeur = (r) => {
+    if (!r || r.pdf.erreur || r.csv.erreur || r.module.erreur) return r ? 'error' : '—';
+    try {
+      return f(r);
+    } catch {
+      return '—';
+    }
+  };
+  console.log(ligne([nom, ...Object.values(moteurs).map(valeur), but ?? ''], largeurs));
 }
-for (const [moteur, r] of Object.entries(moteurs)) if (r?.pdf.erreur || r?.csv.erreur) console.error(moteur, r.pdf.erreur ?? r.csv.erreur);
+for (const [moteur, r] of Object.entries(moteurs)) if (r?.pdf.erreur || r?.csv.erreur || r?.module.erreur) console.error(moteur, r.pdf.erreur ?? r.csv.erreur ?? r.module.erreur);
 
 console.log('');
 const paquets = [['this build', join(RACINE, 'dist')]];

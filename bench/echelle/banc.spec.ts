@@ -7,7 +7,6 @@
 // Run by hand: make build && npx playwright test -c bench/echelle/playwright.config.ts
 // (TALVEN_EXECUTABLE and BANC_DIST measure another build, BANC_PROJET=chromium|fenetre one side only).
 import { createHash, randomUUID } from 'node:crypto';
-import { readdirSync, readFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 
 import { expect, test, type Page } from '@playwright/test';
@@ -15,6 +14,7 @@ import { expect, test, type Page } from '@playwright/test';
 import { moduleParId } from '../../app/records/catalogue';
 import { AtelierBureau, presentTestId as present } from '../../e2e/desktop/atelier';
 import { genererFiches } from '../modules/page/generer';
+import { pssFenetre } from '../memoire';
 import {
   ALLER,
   DERNIERE_ENTREE,
@@ -220,19 +220,7 @@ test('Chromium', async ({ page }) => {
 
 /** PSS of the window's host, web and network processes (ours: they carry its LOCALAPPDATA). */
 function pss(atelier: AtelierBureau): string {
-  const marqueur = `LOCALAPPDATA=${atelier.localAppData}`;
-  const parNom = new Map<string, number>();
-  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
-    try {
-      const nom = /^Name:\s*(.+)$/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1].trim() ?? '';
-      if (!/^(talven-atelier|WebKitWebProces|WebKitNetworkP)/.test(nom)) continue;
-      if (!readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(marqueur)) continue;
-      const ko = Number(/^Pss:\s*(\d+) kB$/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
-      parNom.set(nom, (parNom.get(nom) ?? 0) + ko);
-    } catch {
-      /* a process that ended or is not ours */
-    }
-  }
+  const parNom = pssFenetre(atelier.localAppData);
   const total = [...parNom.values()].reduce((a, b) => a + b, 0) / 1024;
   const detail = [...parNom].map(([n, ko]) => `${n} ${(ko / 1024).toFixed(0)} MB`).join(', ');
   return `PSS host + web + network ${total.toFixed(0)} MB (${detail}) (goal ≤ 300 MB: ${total <= 300 ? 'met' : 'NOT met'})`;

@@ -1,13 +1,16 @@
-// Backup export and restore at 50,000 records: elapsed time, longest stall of
-// the page's thread (goal ≤ 100 ms) and peak memory, in Debian's Chromium and
-// in the real window (WebKitGTK through WebKitWebDriver).
+// Backup export and restore, sync package export and import, at 50,000
+// records: elapsed time, longest stall of the page's thread (goal ≤ 100 ms),
+// peak memory, and in the real window (WebKitGTK through WebKitWebDriver) the
+// PSS of its processes at the peak and 30 s after each operation.
 import { readdirSync, readFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
+import { setTimeout as pause } from 'node:timers/promises';
 
 import { expect, test, type Page } from '@playwright/test';
 
 import { AtelierBureau, presentTestId as present } from '../../e2e/desktop/atelier';
 import { installerProprietaire, ouvrirEcran } from '../../e2e/pages/atelier';
+import { pssTotalMo, suivrePicPss } from '../memoire';
 import { MESURER, SEMER } from './scripts';
 
 const N = Number(process.env.BANC_FICHES ?? 50_000);
@@ -24,14 +27,15 @@ const mo = (octets: number) => (octets / 1024 / 1024).toFixed(0) + ' Mo';
 const rapport = (ou: string, quoi: string, m: Mesure, memoire: string) =>
   console.log(`${ou} — ${quoi} of ${N} records: ${(m.ms / 1000).toFixed(1)} s, longest main-thread stall ${m.blocageMs.toFixed(0)} ms (goal ≤ 100), peak memory ${memoire} — « ${m.message.trim()} »`);
 
-async function mesurerDansPage(page: Page, attendu: string): Promise<Mesure> {
-  await page.evaluate(([s, a]) => void new Function(s).apply(null, [a]), [MESURER, attendu] as const);
+async function mesurerDansPage(page: Page, attendu: string, message?: string, bouton?: string): Promise<Mesure> {
+  await page.evaluate(([s, a]) => void new Function(s).apply(null, a), [MESURER, [attendu, message, bouton]] as const);
   const poignee = await page.waitForFunction(() => (window as unknown as { __mesureBanc: Mesure | null }).__mesureBanc, null, { timeout: 0, polling: 500 });
   return (await poignee.jsonValue()) as Mesure;
 }
 
-async function mesurerDansFenetre(atelier: AtelierBureau, attendu: string): Promise<Mesure> {
-  await atelier.session.executer(MESURER, [attendu]);
+async function mesurerDansFenetre(atelier: AtelierBureau, attendu: string, message?: string, bouton?: string, lancer?: () => Promise<void>): Promise<Mesure> {
+  await atelier.session.executer(MESURER, [attendu, message, bouton]);
+  await lancer?.();
   for (;;) {
     const mesure = await atelier.session.executer<Mesure | null>('return window.__mesureBanc;').catch(() => null);
     if (mesure) return mesure;
@@ -67,6 +71,17 @@ test('Chromium', async ({ page }) => {
   const restauration = await mesurerDansPage(page, 'restaurée');
   rapport('Chromium', 'restore', restauration, 'JS heap ' + mo(restauration.tasMax));
   expect(restauration.message).toContain(`${N} fiche(s)`);
+
+  await ouvrirEcran(page, 'equipe');
+  const [paquet, exportPaquet] = await Promise.all([
+    page.waitForEvent('download', { timeout: 0 }),
+    mesurerDansPage(page, 'Paquet de synchronisation exporté', 'message-equipe', 'btn-exporter-paquet-sync'),
+  ]);
+  rapport('Chromium', 'sync package export (goal ≤ 5 s)', exportPaquet, 'JS heap ' + mo(exportPaquet.tasMax));
+  const importPaquet = mesurerDansPage(page, 'Synchronisation :', 'message-equipe', '');
+  await page.getByTestId('input-importer-paquet-sync').setInputFiles(await paquet.path());
+  const importe = await importPaquet;
+  rapport('Chromium', 'sync package import (goal ≤ 15 s)', importe, 'JS heap ' + mo(importe.tasMax));
 });
 
 /** Peak resident size (VmHWM) of the window's web process, the one child of the application that runs the page. */
@@ -86,6 +101,21 @@ function picMemoireProcessusWeb(atelier: AtelierBureau): string {
   return pics.length ? 'web process VmHWM ' + pics.join(', ') : 'not measured';
 }
 
+/** Runs one measured operation in the window with its PSS: idle before, peak during, 30 s after its end. */
+async function avecMemoire(atelier: AtelierBureau, operation: () => Promise<Mesure>): Promise<{ mesure: Mesure; memoire: string }> {
+  const avant = pssTotalMo(atelier.localAppData);
+  const pic = suivrePicPss(atelier.localAppData);
+  const mesure = await operation();
+  const auPic = pic();
+  await pause(30_000);
+  const apres = pssTotalMo(atelier.localAppData);
+  const f = (x: number) => `${x >= 0 ? '+' : ''}${x.toFixed(0)} MB`;
+  return {
+    mesure,
+    memoire: `PSS of the window's processes ${avant.toFixed(0)} MB idle, peak ${f(auPic - avant)} (goal ≤ +600), 30 s after ${f(apres - avant)} (goal ≤ +100)`,
+  };
+}
+
 test('real window (WebKitGTK)', async () => {
   const atelier = await AtelierBureau.demarrer();
   try {
@@ -99,8 +129,8 @@ test('real window (WebKitGTK)', async () => {
     await atelier.cliquerTestId('bouton-parametres');
     await atelier.cliquerTestId('btn-exporter-sauvegarde');
     await atelier.saisirTestId('input-phrase-sauvegarde', PHRASE);
-    const exportation = await mesurerDansFenetre(atelier, 'créée');
-    rapport('Real window', 'backup export', exportation, picMemoireProcessusWeb(atelier) + ' (seeding included)');
+    const { mesure: exportation, memoire: memoireExport } = await avecMemoire(atelier, () => mesurerDansFenetre(atelier, 'créée'));
+    rapport('Real window', 'backup export', exportation, `${memoireExport}; ${picMemoireProcessusWeb(atelier)} (seeding included)`);
     const chemin = /Fichier enregistré dans : (.+)$/.exec(exportation.message.trim())?.[1] ?? '';
 
     // A fresh web process, so that its peak resident size is the restore's own.
@@ -113,9 +143,21 @@ test('real window (WebKitGTK)', async () => {
     await atelier.saisirTestId('input-restaurer-sauvegarde', chemin);
     await atelier.attendre(present('modal-sauvegarde'));
     await atelier.saisirTestId('input-phrase-sauvegarde', PHRASE);
-    const restauration = await mesurerDansFenetre(atelier, 'restaurée');
-    rapport('Real window', 'restore', restauration, picMemoireProcessusWeb(atelier));
+    const { mesure: restauration, memoire: memoireRestauration } = await avecMemoire(atelier, () => mesurerDansFenetre(atelier, 'restaurée'));
+    rapport('Real window', 'restore', restauration, `${memoireRestauration}; ${picMemoireProcessusWeb(atelier)}`);
     expect(restauration.message).toContain(`${N} fiche(s)`);
+
+    await atelier.cliquerTestId('nav-equipe');
+    await atelier.attendre(present('btn-exporter-paquet-sync'));
+    const { mesure: exportPaquet, memoire: memoirePaquet } = await avecMemoire(atelier, () =>
+      mesurerDansFenetre(atelier, 'Paquet de synchronisation exporté', 'message-equipe', 'btn-exporter-paquet-sync'),
+    );
+    rapport('Real window', 'sync package export (goal ≤ 5 s)', exportPaquet, memoirePaquet);
+    const cheminPaquet = /Fichier enregistré dans : (.+)$/.exec(exportPaquet.message.trim())?.[1] ?? '';
+    const { mesure: importPaquet, memoire: memoireImport } = await avecMemoire(atelier, () =>
+      mesurerDansFenetre(atelier, 'Synchronisation :', 'message-equipe', '', () => atelier.saisirTestId('input-importer-paquet-sync', cheminPaquet)),
+    );
+    rapport('Real window', 'sync package import (goal ≤ 15 s)', importPaquet, memoireImport);
   } finally {
     await atelier.arreter();
   }

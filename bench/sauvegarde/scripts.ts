@@ -26,12 +26,14 @@ ouverture.onsuccess = () => {
 
 /**
  * Watches the page's thread (a 5 ms timer: its largest lateness is the longest
- * stall) and the message line, then clicks the dialog's submit button. Returns
- * at once; window.__mesureBanc holds the measure once the message contains
- * \`attendu\` (an operation can outlast one WebDriver request).
+ * stall) and a message line (\`message\`, the settings screen's by default),
+ * then clicks \`bouton\` (the backup dialog's submit by default; none when
+ * the caller starts the action itself, as a file choice). Returns at once;
+ * window.__mesureBanc holds the measure once the message contains \`attendu\`
+ * (an operation can outlast one WebDriver request).
  */
 export const MESURER = `
-const [attendu] = arguments;
+const [attendu, message = 'message-parametres', bouton = 'confirmer-sauvegarde'] = arguments;
 window.__mesureBanc = null;
 const fini = (mesure) => { window.__mesureBanc = mesure; };
 let dernier = performance.now();
@@ -45,7 +47,7 @@ let tas = 0;
 const memoire = setInterval(() => { tas = Math.max(tas, performance.memory ? performance.memory.usedJSHeapSize : 0); }, 50);
 const t0 = performance.now();
 const verifier = () => {
-  const texte = document.querySelector('[data-testid="message-parametres"] .talven-alert-texte')?.textContent ?? '';
+  const texte = document.querySelector('[data-testid="' + message + '"] .talven-alert-texte')?.textContent ?? '';
   const erreur = document.querySelector('[data-testid="erreur-sauvegarde"]')?.textContent ?? '';
   if (texte.includes(attendu) || erreur) {
     observateur.disconnect();
@@ -56,4 +58,4 @@ const verifier = () => {
 };
 const observateur = new MutationObserver(verifier);
 observateur.observe(document.body, { childList: true, subtree: true, characterData: true });
-document.querySelector('[data-testid="confirmer-sauvegarde"]').click();`;
+if (bouton) document.querySelector('[data-testid="' + bouton + '"]').click();`;

@@ -1,7 +1,7 @@
 // The real window under Xvfb: embedded page, command bridge, files, links, persistence.
 import { expect, test } from '@playwright/test';
 import { randomBytes } from 'node:crypto';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { AtelierBureau } from './atelier';
@@ -88,6 +88,24 @@ test('enregistrer_fichier_local écrit les octets exacts sous USERPROFILE/Docume
     if (!r.ok) expect(r.erreur, JSON.stringify(cas.args)).toMatch(cas.erreur);
   }
   expect(existsSync(join(atelier.userProfile, 'Documents', 'X'))).toBe(false);
+});
+
+test('un fichier enregistré en morceaux arrive entier, et la fenêtre fermée en cours de route ne laisse rien', async () => {
+  const dossier = join(atelier.userProfile, 'Documents', 'TALVEN Atelier Mobile Pro');
+  const morceaux = [randomBytes(3 * 40_000), Buffer.alloc(0), randomBytes(70_001)];
+  const debut = await atelier.invoquer('commencer_fichier_local', { dossierApp: 'TALVEN Atelier Mobile Pro', nomFichier: 'sauvegarde.json' });
+  const id = debut.ok ? debut.valeur : '';
+  expect(id).toMatch(/^[0-9a-f]{32}$/);
+  for (const m of morceaux) expect(await atelier.invoquer('ajouter_fichier_local', { id, contenuBase64: m.toString('base64') })).toEqual({ ok: true, valeur: null });
+  const fin = await atelier.invoquer('terminer_fichier_local', { id, ouvrirApres: false });
+  expect(fin).toEqual({ ok: true, valeur: join(dossier, 'sauvegarde.json') });
+  expect(readFileSync(join(dossier, 'sauvegarde.json')).equals(Buffer.concat(morceaux))).toBe(true);
+
+  const interrompu = await atelier.invoquer('commencer_fichier_local', { dossierApp: 'TALVEN Atelier Mobile Pro', nomFichier: 'interrompue.json' });
+  await atelier.invoquer('ajouter_fichier_local', { id: interrompu.ok ? interrompu.valeur : '', contenuBase64: randomBytes(30_000).toString('base64') });
+  expect(readdirSync(dossier).some((f) => f.startsWith('interrompue.json.tmp-'))).toBe(true);
+  await atelier.redemarrer();
+  expect(readdirSync(dossier).filter((f) => f !== 'sauvegarde.json' && !f.endsWith('.pdf'))).toEqual([]);
 });
 
 test("ouvrir_url_externe refuse toute adresse autre que WhatsApp et ne lance rien", async () => {

@@ -93,3 +93,22 @@ export async function creerCollaborateur(
   await page.getByTestId('btn-creer-collab').click();
   await expect(page.getByTestId('message-equipe')).toContainText('Collaborateur créé', { timeout: 2 * DELAI_DERIVATION });
 }
+
+/**
+ * Records every text the progress bar `testId` shows from now on, however
+ * briefly: a small store's bulk action may show it for one frame only.
+ * Returns a function giving the texts seen so far.
+ */
+export async function suivreProgression(page: Page, testId: string): Promise<() => Promise<string[]>> {
+  await page.evaluate((id) => {
+    const vus: string[] = [];
+    (window as unknown as Record<string, string[]>)['__progression_' + id] = vus;
+    const relever = () => {
+      const barre = document.querySelector(`[data-testid="${id}"]`);
+      const texte = barre?.textContent ?? '';
+      if (barre?.querySelector('progress') && texte && vus.at(-1) !== texte) vus.push(texte);
+    };
+    new MutationObserver(relever).observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true });
+  }, testId);
+  return () => page.evaluate((id) => (window as unknown as Record<string, string[]>)['__progression_' + id], testId);
+}

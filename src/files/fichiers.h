@@ -3,8 +3,12 @@
 
 #include "bridge/bridge.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +35,44 @@ struct DemandeEnregistrement {
 bridge::Resultat enregistrerFichierLocal(const DemandeEnregistrement& demande, const std::filesystem::path& base,
                                          const Ouvreur& ouvrir);
 
+// Files saved in pieces (backups, packages): each gets an id at `commencer`, takes
+// its decoded pieces in order with `ajouter`, and appears under its final name
+// only at `terminer`, with the folder and name rules of enregistrerFichierLocal. A
+// failed piece, `abandonner`, a file left without a piece for `kDelaiAbandon`
+// (seen at the next command) or the end of this object removes the temporary
+// file: no partial file under the final name, nothing left behind.
+class EnregistrementsProgressifs {
+ public:
+  using Horloge = std::function<std::chrono::steady_clock::time_point()>;
+  static constexpr std::chrono::minutes kDelaiAbandon{10};
+
+  explicit EnregistrementsProgressifs(Horloge horloge = &std::chrono::steady_clock::now);
+  ~EnregistrementsProgressifs();
+  EnregistrementsProgressifs(const EnregistrementsProgressifs&) = delete;
+  EnregistrementsProgressifs& operator=(const EnregistrementsProgressifs&) = delete;
+
+  // Success carries the id the other calls take.
+  bridge::Resultat commencer(std::string_view dossierApp, std::string_view nomFichier,
+                             const std::filesystem::path& base);
+  bridge::Resultat ajouter(std::string_view id, std::string_view contenuBase64);
+  // Success carries the full path, as enregistrerFichierLocal's does.
+  bridge::Resultat terminer(std::string_view id, bool ouvrirApres, const Ouvreur& ouvrir);
+  bridge::Resultat abandonner(std::string_view id);
+  // The window closed: every file still being written is removed.
+  void abandonnerTout();
+  std::size_t enCours() const;
+
+ private:
+  struct EnCours;
+  void oublierInactifs();
+
+  Horloge horloge_;
+  mutable std::mutex verrou_;
+  std::map<std::string, std::unique_ptr<EnCours>, std::less<>> enCours_;
+};
+
+inline constexpr const char* kErreurEnregistrementInconnu = "Enregistrement inconnu ou abandonné";
+
 // WhatsApp's secure click-to-chat address followed by at least one printable ASCII
 // character and nothing else (no blank, no control character).
 bool adresseExterneAutorisee(std::string_view url);
@@ -40,7 +82,12 @@ bridge::Resultat ouvrirUrlExterne(std::string_view url, const Ouvreur& ouvrir);
 // The machine identifier, or "POSTE-LOCAL-FALLBACK"; never fails.
 std::string lireSourceAppareil();
 
-// Registers enregistrer_fichier_local, ouvrir_url_externe and lire_source_appareil.
-void enregistrerCommandes(bridge::Dispatcher& dispatcher, Ouvreur ouvrir);
+// Registers enregistrer_fichier_local, ouvrir_url_externe, lire_source_appareil and
+// the piecewise save: commencer_fichier_local, ajouter_fichier_local,
+// terminer_fichier_local, abandonner_fichier_local (on `progressifs`, which the
+// caller keeps to abandon what is left when the window closes).
+void enregistrerCommandes(
+    bridge::Dispatcher& dispatcher, Ouvreur ouvrir,
+    std::shared_ptr<EnregistrementsProgressifs> progressifs = std::make_shared<EnregistrementsProgressifs>());
 
 }  // namespace talven::files

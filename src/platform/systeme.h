@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,12 +22,46 @@ enum class Droits {
   ProprietaireSeul,  // 0600, or on Windows a DACL for the current user only: files that hold secrets
 };
 
-// Writes `octets` to a fresh temporary file beside `cible`, flushes it to disk, renames
-// it over `cible`, then flushes the folder so the rename itself survives a power cut: a
-// reader sees the old file or the new one, never a torn one, even after a crash.
-// Returns the system's error text on failure (the temporary file is removed).
-std::optional<std::string> ecrireFichierAtomique(const std::filesystem::path& cible, std::string_view octets,
-                                                 Droits droits = Droits::Ordinaires);
+// A file written in pieces under a fresh temporary name beside `cible`. `terminer`
+// flushes it to disk, renames it over `cible`, then flushes the folder so the rename
+// itself survives a power cut: a reader sees the old file or the new one, never a torn
+// one. Until then nothing exists under `cible`; a failed piece, `abandonner` or the
+// object's end removes the temporary file.
+class EcritureProgressive {
+ public:
+  struct Ouverture {
+    std::unique_ptr<EcritureProgressive> ecriture;
+    std::string erreur;  // the system's error text when the temporary file could not be made
+  };
+  static Ouverture ouvrir(const std::filesystem::path& cible, Droits droits = Droits::Ordinaires);
+
+  ~EcritureProgressive();
+  EcritureProgressive(const EcritureProgressive&) = delete;
+  EcritureProgressive& operator=(const EcritureProgressive&) = delete;
+
+  // The system's error text on failure, after which the file is abandoned.
+  std::optional<std::string> ajouter(std::string_view octets);
+  std::optional<std::string> terminer();
+  void abandonner();
+
+  const std::filesystem::path& temporaire() const;
+
+  struct Poignee;
+
+ private:
+  explicit EcritureProgressive(std::unique_ptr<Poignee> poignee);
+  std::unique_ptr<Poignee> poignee_;
+};
+
+// The whole of `octets` as one piece (see EcritureProgressive). Returns the system's
+// error text on failure (the temporary file is removed).
+inline std::optional<std::string> ecrireFichierAtomique(const std::filesystem::path& cible, std::string_view octets,
+                                                        Droits droits = Droits::Ordinaires) {
+  auto ouverture = EcritureProgressive::ouvrir(cible, droits);
+  if (!ouverture.ecriture) return ouverture.erreur;
+  if (auto erreur = ouverture.ecriture->ajouter(octets)) return erreur;
+  return ouverture.ecriture->terminer();
+}
 
 // Simple Unicode lower-case mapping of one code point, as the system knows it (the C.UTF-8
 // locale, or Windows' invariant locale): covers the accented Latin letters of identifiers.

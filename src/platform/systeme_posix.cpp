@@ -54,34 +54,71 @@ std::optional<std::string> ouvrirAvecApplicationParDefaut(const std::string& cib
   return std::nullopt;
 }
 
-std::optional<std::string> ecrireFichierAtomique(const std::filesystem::path& cible, std::string_view octets,
-                                                 Droits droits) {
+struct EcritureProgressive::Poignee {
+  int fd = -1;
+  std::filesystem::path cible;
+  std::filesystem::path temporaire;
+};
+
+EcritureProgressive::EcritureProgressive(std::unique_ptr<Poignee> poignee) : poignee_(std::move(poignee)) {}
+
+EcritureProgressive::~EcritureProgressive() { abandonner(); }
+
+const std::filesystem::path& EcritureProgressive::temporaire() const { return poignee_->temporaire; }
+
+EcritureProgressive::Ouverture EcritureProgressive::ouvrir(const std::filesystem::path& cible, Droits droits) {
   static std::atomic<unsigned> compteur{0};
-  auto temporaire = cible;
-  temporaire += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(compteur++);
-  int fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                droits == Droits::ProprietaireSeul ? 0600 : 0644);
-  if (fd < 0) return std::string(std::strerror(errno));
-  auto echec = [&](int erreur, bool ouvert) {
-    if (ouvert) close(fd);
-    unlink(temporaire.c_str());
+  auto poignee = std::make_unique<Poignee>();
+  poignee->cible = cible;
+  poignee->temporaire = cible;
+  poignee->temporaire += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(compteur++);
+  poignee->fd = open(poignee->temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                     droits == Droits::ProprietaireSeul ? 0600 : 0644);
+  if (poignee->fd < 0) return {nullptr, std::strerror(errno)};
+  return {std::unique_ptr<EcritureProgressive>(new EcritureProgressive(std::move(poignee))), {}};
+}
+
+void EcritureProgressive::abandonner() {
+  if (poignee_->temporaire.empty()) return;
+  if (poignee_->fd >= 0) close(poignee_->fd);
+  poignee_->fd = -1;
+  unlink(poignee_->temporaire.c_str());
+  poignee_->temporaire.clear();
+}
+
+std::optional<std::string> EcritureProgressive::ajouter(std::string_view octets) {
+  auto echec = [this](int erreur) {
+    abandonner();
     return std::optional<std::string>(std::strerror(erreur));
   };
+  if (poignee_->fd < 0) return echec(EBADF);
   std::size_t ecrits = 0;
   while (ecrits < octets.size()) {
-    ssize_t n = write(fd, octets.data() + ecrits, octets.size() - ecrits);
+    ssize_t n = write(poignee_->fd, octets.data() + ecrits, octets.size() - ecrits);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return echec(errno, true);
+      return echec(errno);
     }
     ecrits += static_cast<std::size_t>(n);
   }
-  if (fsync(fd) != 0) return echec(errno, true);
-  if (close(fd) != 0) return echec(errno, false);
-  if (rename(temporaire.c_str(), cible.c_str()) != 0) return echec(errno, false);
+  return std::nullopt;
+}
+
+std::optional<std::string> EcritureProgressive::terminer() {
+  auto echec = [this](int erreur) {
+    abandonner();
+    return std::optional<std::string>(std::strerror(erreur));
+  };
+  if (poignee_->fd < 0) return echec(EBADF);
+  if (fsync(poignee_->fd) != 0) return echec(errno);
+  int fd = poignee_->fd;
+  poignee_->fd = -1;
+  if (close(fd) != 0) return echec(errno);
+  if (rename(poignee_->temporaire.c_str(), poignee_->cible.c_str()) != 0) return echec(errno);
+  poignee_->temporaire.clear();
   // The new name reaches the disk with the folder's entry; without this a crash can
   // bring back the old file. A folder that cannot be flushed does not undo the write.
-  auto dossier = cible.parent_path().empty() ? std::filesystem::path(".") : cible.parent_path();
+  auto dossier = poignee_->cible.parent_path().empty() ? std::filesystem::path(".") : poignee_->cible.parent_path();
   int fdDossier = open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fdDossier >= 0) {
     fsync(fdDossier);

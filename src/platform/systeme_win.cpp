@@ -82,39 +82,77 @@ std::optional<std::string> ouvrirAvecApplicationParDefaut(const std::string& cib
   return std::nullopt;
 }
 
-std::optional<std::string> ecrireFichierAtomique(const std::filesystem::path& cible, std::string_view octets,
-                                                 Droits droits) {
+struct EcritureProgressive::Poignee {
+  HANDLE fichier = INVALID_HANDLE_VALUE;
+  std::filesystem::path cible;
+  std::filesystem::path temporaire;
+};
+
+EcritureProgressive::EcritureProgressive(std::unique_ptr<Poignee> poignee) : poignee_(std::move(poignee)) {}
+
+EcritureProgressive::~EcritureProgressive() { abandonner(); }
+
+const std::filesystem::path& EcritureProgressive::temporaire() const { return poignee_->temporaire; }
+
+EcritureProgressive::Ouverture EcritureProgressive::ouvrir(const std::filesystem::path& cible, Droits droits) {
   static std::atomic<unsigned> compteur{0};
-  auto temporaire = cible;
-  temporaire += L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(compteur++);
+  auto poignee = std::make_unique<Poignee>();
+  poignee->cible = cible;
+  poignee->temporaire = cible;
+  poignee->temporaire += L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(compteur++);
   DescripteurProprietaire proprietaire;
   SECURITY_ATTRIBUTES attributs{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
   if (droits == Droits::ProprietaireSeul) {
     // No file holding tokens is ever created with the folder's wider rights, even for a moment.
-    if (!proprietaire.preparer()) return erreurWin(::GetLastError());
+    if (!proprietaire.preparer()) return {nullptr, *erreurWin(::GetLastError())};
     attributs = proprietaire.attributs();
   }
-  HANDLE fichier =
-      ::CreateFileW(temporaire.c_str(), GENERIC_WRITE, 0, &attributs, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (fichier == INVALID_HANDLE_VALUE) return erreurWin(::GetLastError());
-  auto echec = [&](DWORD erreur, bool ouvert) {
-    if (ouvert) ::CloseHandle(fichier);
-    ::DeleteFileW(temporaire.c_str());
+  poignee->fichier = ::CreateFileW(poignee->temporaire.c_str(), GENERIC_WRITE, 0, &attributs, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (poignee->fichier == INVALID_HANDLE_VALUE) return {nullptr, *erreurWin(::GetLastError())};
+  return {std::unique_ptr<EcritureProgressive>(new EcritureProgressive(std::move(poignee))), {}};
+}
+
+void EcritureProgressive::abandonner() {
+  if (poignee_->temporaire.empty()) return;
+  if (poignee_->fichier != INVALID_HANDLE_VALUE) ::CloseHandle(poignee_->fichier);
+  poignee_->fichier = INVALID_HANDLE_VALUE;
+  ::DeleteFileW(poignee_->temporaire.c_str());
+  poignee_->temporaire.clear();
+}
+
+std::optional<std::string> EcritureProgressive::ajouter(std::string_view octets) {
+  auto echec = [this](DWORD erreur) {
+    abandonner();
     return erreurWin(erreur);
   };
+  if (poignee_->fichier == INVALID_HANDLE_VALUE) return echec(ERROR_INVALID_HANDLE);
   std::size_t ecrits = 0;
   while (ecrits < octets.size()) {
     DWORD morceau = static_cast<DWORD>(std::min<std::size_t>(octets.size() - ecrits, 1u << 30));
     DWORD n = 0;
-    if (!::WriteFile(fichier, octets.data() + ecrits, morceau, &n, nullptr)) return echec(::GetLastError(), true);
+    if (!::WriteFile(poignee_->fichier, octets.data() + ecrits, morceau, &n, nullptr)) return echec(::GetLastError());
     ecrits += n;
   }
-  if (!::FlushFileBuffers(fichier)) return echec(::GetLastError(), true);
-  if (!::CloseHandle(fichier)) return echec(::GetLastError(), false);
+  return std::nullopt;
+}
+
+std::optional<std::string> EcritureProgressive::terminer() {
+  auto echec = [this](DWORD erreur) {
+    abandonner();
+    return erreurWin(erreur);
+  };
+  if (poignee_->fichier == INVALID_HANDLE_VALUE) return echec(ERROR_INVALID_HANDLE);
+  if (!::FlushFileBuffers(poignee_->fichier)) return echec(::GetLastError());
+  HANDLE fichier = poignee_->fichier;
+  poignee_->fichier = INVALID_HANDLE_VALUE;
+  if (!::CloseHandle(fichier)) return echec(::GetLastError());
   // MoveFileExW keeps the new file's own DACL (ReplaceFileW would carry the old file's over);
   // WRITE_THROUGH returns only once the rename is on disk.
-  if (!::MoveFileExW(temporaire.c_str(), cible.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return echec(::GetLastError(), false);
+  if (!::MoveFileExW(poignee_->temporaire.c_str(), poignee_->cible.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return echec(::GetLastError());
+  poignee_->temporaire.clear();
   return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
-import type { ChangeEvent } from 'react';
+import { useState, type ChangeEvent } from 'react';
 
 import { MESSAGE_PAQUET_INVALIDE, exporterPaquetSync, importerPaquetSync, type ConflitPaquet } from '../../sauvegarde';
-import { Icone, lireTexteFichier } from '../../ui';
+import { BarreProgression, Icone, lireTexteFichier, type Progression } from '../../ui';
 
 /** Sync package export and import: work carried between devices that share no network. */
 export function BlocPaquetSync(p: {
@@ -12,12 +12,17 @@ export function BlocPaquetSync(p: {
   onMessage: (message: string) => void;
   onConflits?: (conflits: ConflitPaquet[]) => void;
 }) {
+  const [progression, setProgression] = useState<{ libelle: string; valeur: Progression } | null>(null);
+  const suivre = (libelle: string) => (v: { faites: number; total: number }) => setProgression({ libelle, valeur: { ...v, unite: 'fiches' } });
+
   const exporter = () =>
     p.occuper(async () => {
       try {
-        p.onMessage(await exporterPaquetSync(p.appareilCourt));
+        p.onMessage(await exporterPaquetSync(p.appareilCourt, suivre('Export du paquet')));
       } catch {
         p.onMessage("L'opération n'a pas abouti. Réessayez.");
+      } finally {
+        setProgression(null);
       }
     });
 
@@ -34,7 +39,8 @@ export function BlocPaquetSync(p: {
         p.onMessage(MESSAGE_PAQUET_INVALIDE);
         return;
       }
-      const r = await importerPaquetSync(texte, p.auteur);
+      const r = await importerPaquetSync(texte, p.auteur, suivre('Import du paquet'));
+      setProgression(null);
       if (r.conflits.length > 0) p.onConflits?.(r.conflits);
       p.onMessage(r.message);
     });
@@ -51,6 +57,7 @@ export function BlocPaquetSync(p: {
           Importer paquet sync (.json)
           <input type="file" accept="application/json" data-testid="input-importer-paquet-sync" disabled={p.occupe} onChange={(e) => void importer(e)} />
         </label>
+        <BarreProgression progression={progression?.valeur ?? null} libelle={progression?.libelle ?? ''} testId="progression-paquet-sync" />
     </div>
   );
 }

@@ -1,6 +1,6 @@
 // PDF bytes of a document model: in a Web Worker kept for the session where the
 // browser has one, else on this thread (Node tests, a worker that cannot start).
-import { enregistrerFichier, octetsEnBase64, type ResultatEnregistrement } from '../../host';
+import { enregistrerFichier, enregistrerOctets, octetsEnBase64, type ResultatEnregistrement } from '../../host';
 import type { DescripteurModule, ProfilOrganisation } from '../../records';
 import { avecExtensionPdf, nomFichierFicheVierge } from '../nommage';
 import { nomFichierTitre, type TitreOfficiel } from '../titre';
@@ -96,14 +96,16 @@ export async function genererPdfBase64(modele: ModeleDocument): Promise<string> 
   return octetsEnBase64(await genererPdf(modele));
 }
 
-/** Renders, makes sure of the ".pdf" ending and saves through the host (or downloads). */
+/**
+ * Renders, makes sure of the ".pdf" ending and saves through the host (or
+ * downloads), in pieces: a long list's PDF is megabytes.
+ */
 export async function exporterPdf(
   modele: ModeleDocument,
   nomFichier: string,
   ouvrirApres = false,
 ): Promise<ResultatEnregistrement> {
-  const base64 = await genererPdfBase64(modele);
-  return enregistrerFichier(avecExtensionPdf(nomFichier), TYPE_MIME_PDF, base64, ouvrirApres);
+  return enregistrerOctets(avecExtensionPdf(nomFichier), TYPE_MIME_PDF, await genererPdf(modele), ouvrirApres);
 }
 
 /** The blank entry sheet in the given orientation, else the stored `vierge` one, under its fixed name. */

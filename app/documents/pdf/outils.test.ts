@@ -27,12 +27,18 @@ describe.skipIf(absents.length > 0)('PDF read back by qpdf and poppler', () => {
 
   beforeAll(async () => {
     dossier = mkdtempSync(join(tmpdir(), 'atelier-pdf-'));
-    // A host double that saves where the desktop host would: the export goes through the real bridge call.
+    // A host double that saves where the desktop host would: the export goes through the real bridge calls.
+    const enCours = new Map<string, { nom: string; morceaux: Buffer[] }>();
     (globalThis as { __TALVEN_HOTE__?: unknown }).__TALVEN_HOTE__ = {
       invoke: async (commande: string, args: Record<string, unknown>) => {
         appels.push({ commande, args });
-        const chemin = join(dossier, String(args.nomFichier));
-        writeFileSync(chemin, Buffer.from(String(args.contenuBase64), 'base64'));
+        const id = String(args.id ?? enCours.size);
+        if (commande === 'commencer_fichier_local') enCours.set(id, { nom: String(args.nomFichier), morceaux: [] });
+        if (commande === 'ajouter_fichier_local') enCours.get(id)!.morceaux.push(Buffer.from(String(args.contenuBase64), 'base64'));
+        if (commande === 'commencer_fichier_local') return id;
+        if (commande !== 'terminer_fichier_local') return undefined;
+        const chemin = join(dossier, enCours.get(id)!.nom);
+        writeFileSync(chemin, Buffer.concat(enCours.get(id)!.morceaux));
         return chemin;
       },
     };
@@ -58,10 +64,11 @@ describe.skipIf(absents.length > 0)('PDF read back by qpdf and poppler', () => {
   });
 
   it('export: one save per document through the host, named .pdf, as PDF bytes', () => {
-    expect(appels.map((a) => [a.commande, a.args.nomFichier])).toEqual([
-      ['enregistrer_fichier_local', 'module1-portrait-1764408600000.pdf'],
-      ['enregistrer_fichier_local', 'fiche-vierge-module1-landscape.pdf'],
+    expect(appels.filter((a) => a.commande === 'commencer_fichier_local').map((a) => a.args.nomFichier)).toEqual([
+      'module1-portrait-1764408600000.pdf',
+      'fiche-vierge-module1-landscape.pdf',
     ]);
+    expect(appels.filter((a) => a.commande === 'terminer_fichier_local')).toHaveLength(2);
     expect(readFileSync(portrait).subarray(0, 5).toString('latin1')).toBe('%PDF-');
   });
 

@@ -45,6 +45,11 @@ export function fermerBase(): void {
   courante = null;
 }
 
+/** The name of the database in use: a worker opens the same one. */
+export function nomBaseCourante(): string {
+  return courante?.name ?? NOM_BASE;
+}
+
 export function base(): Dexie {
   return courante ?? creerBase(NOM_BASE);
 }

@@ -3,7 +3,8 @@ import { describe, expect, it } from 'vitest';
 import { CLE_META_TOMBSTONES } from '../cles';
 import { baseIsoleeParTest } from './test-outils';
 import { base } from './base';
-import { enregistrerFiche, listerFiches, supprimerFiches } from './fiches';
+import { enregistrerFiche, enregistrerFiches, listerFiches, supprimerFiches } from './fiches';
+import { surChangement, type DetailsChangement } from '../changements';
 import { lireJournalRecent, verifierJournal, type EntreeJournal } from './journal';
 import { appliquerTombstones, lireTombstones, type Tombstone } from './tombstones';
 import { ecrireMeta, lireMeta } from './acces';
@@ -85,6 +86,34 @@ describe('enregistrerFiche', () => {
     await enregistrerFiche(T, { id: 'f1' }, 'u');
     expect(await lireMeta(CLE_META_TOMBSTONES)).toEqual({ pas: 'une liste' });
     expect(await lireTombstones()).toEqual([]);
+  });
+});
+
+describe('enregistrerFiches', () => {
+  it('saves a lot as the save saves each record, in order, with one change event', async () => {
+    await enregistrerFiche(T, { id: 'f2', nom_client: 'Avant' }, 'u');
+    await supprimerFiches(T, ['f3'], 'u');
+    const evenements: DetailsChangement[] = [];
+    const arret = surChangement((_t, details) => evenements.push(details));
+    const ecrites = await enregistrerFiches(
+      T,
+      [{ id: 'f1', nom_client: 'A' }, { id: 'f2', nom_client: 'B' }, { id: 'f1', nom_client: 'A bis' }, { id: 'f3' }],
+      'g',
+    );
+    arret();
+    expect(ecrites.map((f) => `${f.id} v${f.version_enregistrement}`)).toEqual(['f1 v1', 'f2 v2', 'f1 v2', 'f3 v1']);
+    expect((await journal()).slice(2).map(resume)).toEqual([
+      `g CREATION ${T}:f1 version=1`,
+      `g MODIFICATION ${T}:f2 version=2`,
+      `g MODIFICATION ${T}:f1 version=2`,
+      `g CREATION ${T}:f3 version=1`,
+    ]);
+    expect((await verifierJournal()).intact).toBe(true);
+    expect(await lireTombstones()).toEqual([]);
+    // A record written twice in the lot reaches listeners once, in its last version.
+    expect(evenements).toHaveLength(1);
+    expect(evenements[0].get(T)!.ecrites.map((f) => `${f.id} ${f.nom_client}`).sort()).toEqual(['f1 A bis', 'f2 B', 'f3 undefined']);
+    expect((await listerFiches(T)).map((f) => f.nom_client)).toEqual(['A bis', 'B', undefined]);
   });
 });
 

@@ -3,8 +3,8 @@
 import type { FicheModule, ValeursFiche } from '../catalogue-types';
 import { TABLE_JOURNAL, TABLE_META } from '../cles';
 import { maintenantIso, nouvelUuid } from '../ids';
-import { ajouterJournal } from './journal';
-import { fusionnerListes, lireListeStockee, ecrireListe, retirerTombstone, type Tombstone } from './tombstones';
+import { ajouterEntreesJournal, ajouterJournal, type NouvelleEntree } from './journal';
+import { fusionnerListes, lireListeStockee, ecrireListe, retirerTombstones, type Tombstone } from './tombstones';
 import { base, detailTable, signalerApresValidation, table, tableModule } from './base';
 import { EcartComptes } from './comptage';
 
@@ -17,38 +17,78 @@ export async function enregistrerFiche(
   utilisateur: string,
   modeFormation = false,
 ): Promise<FicheModule> {
-  const maintenant = maintenantIso();
-  const id = texteNonVide(fiche.id) ?? nouvelUuid();
-  const opUuid = texteNonVide(fiche.op_uuid) ?? nouvelUuid();
-  const touchees: string[] = [];
-  const stockee = await base().transaction('rw', [tableModule(nomTable), TABLE_JOURNAL, TABLE_META], async () => {
-    const fiches = table<FicheModule>(nomTable);
-    const existante = await fiches.get(id);
-    // The same operation delivered twice is applied once.
-    if (existante && existante.op_uuid === opUuid) return existante;
-    const version = (Number(existante?.version_enregistrement) || 0) + 1;
-    const nouvelle: FicheModule = {
-      ...existante,
-      ...fiche,
-      id,
-      op_uuid: opUuid,
-      version_enregistrement: version,
-      cree_le: texteNonVide(existante?.cree_le) ?? maintenant,
-      modifie_le: maintenant,
-      est_formation: modeFormation,
-    };
-    await fiches.put(nouvelle);
-    await new EcartComptes().remplacer(nomTable, existante, nouvelle).appliquer();
-    touchees.push(nomTable);
-    if (!modeFormation) {
-      if (await retirerTombstone(nomTable, id)) touchees.push(TABLE_META);
-      await ajouterJournal(utilisateur, existante ? 'MODIFICATION' : 'CREATION', `${nomTable}:${id}`, `version=${version}`);
-      touchees.push(TABLE_JOURNAL);
-    }
-    return nouvelle;
-  });
-  signalerApresValidation(touchees, detailTable(nomTable, [stockee]));
+  const [stockee] = await enregistrerFiches(nomTable, [fiche], utilisateur, modeFormation);
   return stockee;
+}
+
+/**
+ * Several records saved as the save saves one, in a single transaction and
+ * with one change event: each keeps its own version and its own chained
+ * entry, in the order given. All are written or none is.
+ */
+export async function enregistrerFiches(
+  nomTable: string,
+  lot: readonly ValeursFiche[],
+  utilisateur: string,
+  modeFormation = false,
+): Promise<FicheModule[]> {
+  if (lot.length === 0) return [];
+  const touchees = new Set<string>();
+  const aEcrire = new Map<string, FicheModule>();
+  const stockees = await base().transaction('rw', [tableModule(nomTable), TABLE_JOURNAL, TABLE_META], async () => {
+    const fiches = table<FicheModule>(nomTable);
+    const preparees = lot.map((fiche) => ({
+      fiche,
+      id: texteNonVide(fiche.id) ?? nouvelUuid(),
+      opUuid: texteNonVide(fiche.op_uuid) ?? nouvelUuid(),
+    }));
+    // One read for the lot; a record met twice in it sees its own earlier write.
+    const lues = await fiches.bulkGet(preparees.map((p) => p.id));
+    const courantes = new Map<string, FicheModule | undefined>(preparees.map((p, i) => [p.id, lues[i]]));
+    const ecart = new EcartComptes();
+    const ecrites: FicheModule[] = [];
+    const entrees: NouvelleEntree[] = [];
+    for (const { fiche, id, opUuid } of preparees) {
+      const existante = courantes.get(id);
+      // The same operation delivered twice is applied once.
+      if (existante && existante.op_uuid === opUuid) {
+        ecrites.push(existante);
+        continue;
+      }
+      const maintenant = maintenantIso();
+      const version = (Number(existante?.version_enregistrement) || 0) + 1;
+      const nouvelle: FicheModule = {
+        ...existante,
+        ...fiche,
+        id,
+        op_uuid: opUuid,
+        version_enregistrement: version,
+        cree_le: texteNonVide(existante?.cree_le) ?? maintenant,
+        modifie_le: maintenant,
+        est_formation: modeFormation,
+      };
+      ecart.remplacer(nomTable, existante, nouvelle);
+      courantes.set(id, nouvelle);
+      aEcrire.delete(id);
+      aEcrire.set(id, nouvelle);
+      ecrites.push(nouvelle);
+      if (!modeFormation) {
+        entrees.push({ utilisateur, action: existante ? 'MODIFICATION' : 'CREATION', cible: `${nomTable}:${id}`, details: `version=${version}` });
+      }
+    }
+    if (aEcrire.size === 0) return ecrites;
+    await fiches.bulkPut([...aEcrire.values()]);
+    await ecart.appliquer();
+    touchees.add(nomTable);
+    if (!modeFormation) {
+      if (await retirerTombstones(nomTable, new Set(aEcrire.keys()))) touchees.add(TABLE_META);
+      await ajouterEntreesJournal(entrees);
+      touchees.add(TABLE_JOURNAL);
+    }
+    return ecrites;
+  });
+  signalerApresValidation(touchees, detailTable(nomTable, [...aEcrire.values()]));
+  return stockees;
 }
 
 /** Deletes, tombstones and journals the ids; also in training mode. Returns the number of ids given. */

@@ -19,30 +19,50 @@ function horodatageApres(precedent: string | undefined): string {
   return Number.isFinite(ms) ? new Date(ms + 1).toISOString() : maintenant;
 }
 
+export interface NouvelleEntree {
+  utilisateur: string;
+  action: string;
+  cible: string;
+  details: string;
+}
+
 /**
- * Appends one entry. Inside the save or group delete it joins their transaction;
- * everything awaited here is Dexie's own, so that transaction stays alive.
+ * Appends entries in the order given, each chained to the one before. Inside
+ * the save or group delete it joins their transaction; everything awaited here
+ * is Dexie's own, so that transaction stays alive. The predecessor is read
+ * once: the lot's own entries chain in memory.
  */
-export async function ajouterJournal(utilisateur: string, action: string, cible: string, details: string): Promise<EntreeJournal> {
-  const ajoutee = await base().transaction('rw', TABLE_JOURNAL, async () => {
+export async function ajouterEntreesJournal(nouvelles: readonly NouvelleEntree[]): Promise<EntreeJournal[]> {
+  if (nouvelles.length === 0) return [];
+  const ajoutees = await base().transaction('rw', TABLE_JOURNAL, async () => {
     const journal = table<EntreeJournal>(TABLE_JOURNAL);
-    const dernier = await journal.orderBy('horodatage').last();
-    const entree: EntreeJournal = {
-      id: nouvelUuid(),
-      horodatage: horodatageApres(dernier?.horodatage),
-      utilisateur: texte(utilisateur),
-      action: texte(action),
-      cible: texte(cible),
-      details: texte(details),
-      hash_precedent: dernier?.hash_courant ? String(dernier.hash_courant) : HASH_INITIAL,
-      hash_courant: '',
-    };
-    entree.hash_courant = empreinteSha256(texteChaine(entree));
-    await journal.add(entree);
-    return entree;
+    let dernier = await journal.orderBy('horodatage').last();
+    const entrees: EntreeJournal[] = [];
+    for (const n of nouvelles) {
+      const entree: EntreeJournal = {
+        id: nouvelUuid(),
+        horodatage: horodatageApres(dernier?.horodatage),
+        utilisateur: texte(n.utilisateur),
+        action: texte(n.action),
+        cible: texte(n.cible),
+        details: texte(n.details),
+        hash_precedent: dernier?.hash_courant ? String(dernier.hash_courant) : HASH_INITIAL,
+        hash_courant: '',
+      };
+      entree.hash_courant = empreinteSha256(texteChaine(entree));
+      entrees.push(entree);
+      dernier = entree;
+    }
+    await journal.bulkAdd(entrees);
+    return entrees;
   });
   signalerApresValidation([TABLE_JOURNAL]);
-  return ajoutee;
+  return ajoutees;
+}
+
+export async function ajouterJournal(utilisateur: string, action: string, cible: string, details: string): Promise<EntreeJournal> {
+  const [entree] = await ajouterEntreesJournal([{ utilisateur, action, cible, details }]);
+  return entree;
 }
 
 /** Entries per read: small enough to hash one lot while the next is read. */

@@ -10,19 +10,42 @@ import { ajouterJournal } from './journal';
 import { appliquerTombstones, lireTombstones, type Tombstone } from './tombstones';
 import { base, detailTable, signalerApresValidation, table } from './base';
 import { EcartComptes, compterListe } from './comptage';
+import { lireLotFiches } from './fiches';
 
 const tablesModules = () => MODULES.map((m) => m.table);
 
 const TRANCHE_RESTAURATION = 1000;
+const LOT_FUSION = 1000;
 
 
-/** Every module table, whole (samples and training records included), in catalogue order. */
-export async function lireTablesSauvegarde(): Promise<Record<string, FicheModule[]>> {
-  const tables: Record<string, FicheModule[]> = {};
+/** Records per read while a backup walks the tables. */
+const LOT_LECTURE_SAUVEGARDE = 2000;
+
+/**
+ * Every module table in catalogue order, in lots in primary-key order, all in
+ * one read transaction so that the backup is one instant of the store. The
+ * callbacks are synchronous: awaiting anything else would end the transaction.
+ */
+export async function parcourirTablesSauvegarde(
+  surDebut: (totaux: ReadonlyMap<string, number>) => void,
+  surLot: (nomTable: string, lot: readonly FicheModule[], premier: boolean) => void,
+): Promise<void> {
   await base().transaction('r', tablesModules(), async () => {
-    for (const nom of tablesModules()) tables[nom] = await table<FicheModule>(nom).toArray();
+    const totaux = new Map<string, number>();
+    for (const nom of tablesModules()) totaux.set(nom, await table(nom).count());
+    surDebut(totaux);
+    for (const nom of tablesModules()) {
+      let apres: unknown = undefined;
+      let premier = true;
+      for (;;) {
+        const lot = await lireLotFiches(nom, apres, LOT_LECTURE_SAUVEGARDE);
+        surLot(nom, lot, premier);
+        premier = false;
+        if (lot.length < LOT_LECTURE_SAUVEGARDE) break;
+        apres = lot[lot.length - 1].id;
+      }
+    }
   });
-  return tables;
 }
 
 export interface ResultatRestauration {
@@ -38,13 +61,19 @@ export interface ResultatRestauration {
  * id, a full disk) leaves the store exactly as it was. Accounts, the journal's
  * past, tombstones, invitations and training progress are not touched.
  */
-export async function restaurerDonnees(payload: unknown, utilisateur: string): Promise<ResultatRestauration> {
+export async function restaurerDonnees(
+  payload: unknown,
+  utilisateur: string,
+  surProgression?: (ecrites: number, total: number) => void,
+): Promise<ResultatRestauration> {
   if (!estObjet(payload)) throw new Error("Ce n'est pas une sauvegarde.");
   const touchees = new Set<string>([TABLE_JOURNAL]);
   const resultat = await base().transaction('rw', [...tablesModules(), TABLE_PARAMETRES, TABLE_JOURNAL, TABLE_META], async () => {
     const ecart = new EcartComptes();
     let tablesRestaurees = 0;
     let lignesRestaurees = 0;
+    let total = 0;
+    for (const nom of tablesModules()) if (Array.isArray(payload[nom])) total += (payload[nom] as unknown[]).length;
     for (const nom of tablesModules()) {
       const fiches = payload[nom];
       if (!Array.isArray(fiches)) continue;
@@ -53,6 +82,7 @@ export async function restaurerDonnees(payload: unknown, utilisateur: string): P
       // In slices: each slice's records are cloned on the page's thread, which must keep breathing.
       for (let debut = 0; debut < fiches.length; debut += TRANCHE_RESTAURATION) {
         await cible.bulkAdd(fiches.slice(debut, debut + TRANCHE_RESTAURATION));
+        surProgression?.(lignesRestaurees + Math.min(debut + TRANCHE_RESTAURATION, fiches.length), total);
       }
       ecart.poser(nom, compterListe(fiches));
       tablesRestaurees++;
@@ -70,17 +100,6 @@ export async function restaurerDonnees(payload: unknown, utilisateur: string): P
   });
   signalerApresValidation(touchees);
   return resultat;
-}
-
-/** What a sync package carries: records not written in training mode, and the tombstones. */
-export async function lireDonneesPaquet(): Promise<{ tables: Record<string, FicheModule[]>; tombstones: Tombstone[] }> {
-  const tables: Record<string, FicheModule[]> = {};
-  for (const nom of tablesModules()) {
-    tables[nom] = await table<FicheModule>(nom)
-      .filter((f) => f.est_formation !== true)
-      .toArray();
-  }
-  return { tables, tombstones: await lireTombstones() };
 }
 
 export interface ConflitPaquet {
@@ -119,47 +138,61 @@ const idValide = (f: unknown): f is FicheModule =>
  * record. Added and newer records are written exactly as they come (envelope
  * included, no journal entry); equal versions that disagree come back as
  * conflicts and nothing is written for them. A package whose lists hold
- * something that is not a record is refused before anything is changed.
+ * something that is not a record, or whose tombstone list holds something
+ * that is not a tombstone, is refused before anything is changed.
  */
-export async function fusionnerPaquet(paquet: unknown, utilisateur: string): Promise<ResultatFusionPaquet> {
+export async function fusionnerPaquet(
+  paquet: unknown,
+  utilisateur: string,
+  surProgression?: (faites: number, total: number) => void,
+): Promise<ResultatFusionPaquet> {
   if (!estObjet(paquet)) throw new Error("Ce n'est pas un paquet de synchronisation.");
   const tablesPaquet = estObjet(paquet.tables) ? paquet.tables : {};
   const entrantes = MODULES.map((m) => ({ nom: m.table, fiches: tablesPaquet[m.table] })).filter(
     (t): t is { nom: string; fiches: unknown[] } => Array.isArray(t.fiches),
   );
   for (const t of entrantes) if (!t.fiches.every(idValide)) throw new Error(`Fiche sans identifiant dans ${t.nom}.`);
-
   const tombstones = paquet.tombstones;
+  if (Array.isArray(tombstones) && !tombstones.every(estObjet)) throw new Error('Suppression illisible dans le paquet.');
+
   const supprimes = Array.isArray(tombstones) && tombstones.length > 0 ? await appliquerTombstones(tombstones as Tombstone[], utilisateur) : 0;
 
   let ajoutes = 0;
   let misAJour = 0;
   const conflits: ConflitPaquet[] = [];
-  for (const { nom, fiches } of entrantes) {
+  const total = entrantes.reduce((n, t) => n + t.fiches.length, 0);
+  let faites = 0;
+  for (const { nom, fiches: toutes } of entrantes) {
     const cible = table<FicheModule, string>(nom);
-    const ecrites = await base().transaction('rw', [cible, table(TABLE_META)], async () => {
-      const locales = await cible.bulkGet((fiches as FicheModule[]).map((f) => f.id));
-      const aEcrire: FicheModule[] = [];
-      const ecart = new EcartComptes();
-      (fiches as FicheModule[]).forEach((distant, i) => {
-        const local = locales[i];
-        if (!local) {
-          ajoutes++;
-          aEcrire.push(distant);
-          ecart.remplacer(nom, undefined, distant);
-        } else if (versionDe(distant) > versionDe(local)) {
-          misAJour++;
-          aEcrire.push(distant);
-          ecart.remplacer(nom, local, distant);
-        } else if (versionDe(distant) === versionDe(local) && contenuDiffere(local, distant)) {
-          conflits.push({ table: nom, id: String(distant.id), local, distant, source: 'paquet' });
-        }
+    // In lots: each lot's comparison and writes are one short transaction, and the page breathes between them.
+    for (let debut = 0; debut < toutes.length; debut += LOT_FUSION) {
+      const fiches = toutes.slice(debut, debut + LOT_FUSION) as FicheModule[];
+      const ecrites = await base().transaction('rw', [cible, table(TABLE_META)], async () => {
+        const locales = await cible.bulkGet(fiches.map((f) => f.id));
+        const aEcrire: FicheModule[] = [];
+        const ecart = new EcartComptes();
+        fiches.forEach((distant, i) => {
+          const local = locales[i];
+          if (!local) {
+            ajoutes++;
+            aEcrire.push(distant);
+            ecart.remplacer(nom, undefined, distant);
+          } else if (versionDe(distant) > versionDe(local)) {
+            misAJour++;
+            aEcrire.push(distant);
+            ecart.remplacer(nom, local, distant);
+          } else if (versionDe(distant) === versionDe(local) && contenuDiffere(local, distant)) {
+            conflits.push({ table: nom, id: String(distant.id), local, distant, source: 'paquet' });
+          }
+        });
+        await cible.bulkPut(aEcrire);
+        await ecart.appliquer();
+        return aEcrire;
       });
-      await cible.bulkPut(aEcrire);
-      await ecart.appliquer();
-      return aEcrire;
-    });
-    if (ecrites.length > 0) signalerApresValidation([nom], detailTable(nom, ecrites));
+      if (ecrites.length > 0) signalerApresValidation([nom], detailTable(nom, ecrites));
+      faites += fiches.length;
+      surProgression?.(faites, total);
+    }
   }
   return { ajoutes, misAJour, supprimes, conflits };
 }

@@ -45,11 +45,11 @@ export function fusionnerListes(stockee: readonly Tombstone[], ajouts: readonly 
   return [...carte.values()].slice(-MAX_TOMBSTONES);
 }
 
-/** Inside a save: a record saved again is alive, its deletion no longer travels. True when the list changed. */
-export async function retirerTombstone(nomTable: string, id: string): Promise<boolean> {
+/** Inside a save: records saved again are alive, their deletions no longer travel. True when the list changed. */
+export async function retirerTombstones(nomTable: string, ids: ReadonlySet<string>): Promise<boolean> {
   const liste = await lireListeStockee();
   if (!liste) return false;
-  const restante = liste.filter((t) => !(t.table === nomTable && t.id === id));
+  const restante = liste.filter((t) => !(t.table === nomTable && ids.has(String(t.id))));
   if (restante.length === liste.length) return false;
   await ecrireListe(restante);
   return true;

@@ -5,7 +5,7 @@ import { FILTRE_TOUS, ecrivainLocal, filtrerDepuis, libelleFiche, prechaufferRec
 import type { Droits } from '../../access';
 import type { ProprietesVisionneuseA4 } from '../../documents';
 import { ecrivainCollaborateur, type OnMutationExterne } from '../../lan';
-import { CarteMessage, useDispositionTelephone, useRetourEcran } from '../../ui';
+import { BarreProgression, CarteMessage, useDispositionTelephone, useRetourEcran } from '../../ui';
 import { ApercuModule, type DemandeApercu } from './ApercuModule';
 import { BarreContextuelle } from './BarreContextuelle';
 import { ecrireContexte, lireContexte } from './contexte';
@@ -324,6 +324,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           </button>
         )}
       </header>
+      <BarreProgression progression={outils.progression} libelle="Import CSV en cours" testId="progression-import-csv" />
       <CarteMessage message={message} testId="message-info-module" onFermer={() => setMessage('')} />
       {vue === 'liste' && (
         <VueListe

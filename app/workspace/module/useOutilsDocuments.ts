@@ -5,6 +5,7 @@ import type { DescripteurModule, EcrivainFiches, FicheModule, ProfilOrganisation
 import type { Droits } from '../../access';
 import {
   MESSAGES_IMPORT_CSV,
+  TAILLE_CSV_MAX,
   enregistrerOrientation,
   exporterCsv,
   importerCsv,
@@ -13,7 +14,7 @@ import {
   type Orientation,
   type TypeDocument,
 } from '../../documents';
-import { stockageLocal, useActionOccupee } from '../../ui';
+import { stockageLocal, useActionOccupee, type Progression } from '../../ui';
 
 export function useOutilsDocuments(p: {
   config: DescripteurModule;
@@ -29,21 +30,32 @@ export function useOutilsDocuments(p: {
   // Read once per module entry: the screen is remounted for each module.
   const [orientations, setOrientations] = useState(() => lireOrientations(stockageLocal()));
   const [listeChangee, setListeChangee] = useState(false);
+  const [progression, setProgression] = useState<Progression | null>(null);
 
   const importer = (fichier: File) =>
     executer(async () => {
+      // Refused unread: a file this size would only fill the page's memory.
+      if (p.role.peutEcrire && fichier.size > TAILLE_CSV_MAX) return p.setMessage(MESSAGES_IMPORT_CSV.tropGrand);
       let texte: string;
       try {
         texte = await fichier.text();
       } catch {
         return p.setMessage(MESSAGES_IMPORT_CSV.illisible);
       }
-      const r = await importerCsv(p.config, texte, { peutEcrire: p.role.peutEcrire, ecrivain: p.ecrivain });
-      if (r.importees > 0) {
-        await p.apresEcriture();
-        p.onDonneesModifiees?.();
+      try {
+        const r = await importerCsv(p.config, texte, {
+          peutEcrire: p.role.peutEcrire,
+          ecrivain: p.ecrivain,
+          surProgression: (faites, total) => setProgression({ faites, total }),
+        });
+        if (r.importees > 0) {
+          await p.apresEcriture();
+          p.onDonneesModifiees?.();
+        }
+        p.setMessage(r.message);
+      } finally {
+        setProgression(null);
       }
-      p.setMessage(r.message);
     });
 
   const exporter = (fiches: readonly FicheModule[]) =>
@@ -63,5 +75,5 @@ export function useOutilsDocuments(p: {
     if (type === 'liste') setListeChangee(true);
   };
 
-  return { occupe, importer, exporter, whatsapp, orientations, listeChangee, changerOrientation };
+  return { occupe, progression, importer, exporter, whatsapp, orientations, listeChangee, changerOrientation };
 }

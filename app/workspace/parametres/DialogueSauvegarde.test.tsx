@@ -19,7 +19,7 @@ function saisir(entree: HTMLInputElement, valeur: string) {
 
 it('refuses a five-character pass-phrase on the spot, clears the error as the user types, and closes on back', async () => {
   const props = { profil: PROFIL_PAR_DEFAUT, utilisateur: 'patron', onFermer: vi.fn(), onExportee: vi.fn(), onRestauree: vi.fn() };
-  await act(async () => dom.racine.render(<DialogueSauvegarde demande={{ mode: 'import', fichier: new TextEncoder().encode('{}') }} {...props} />));
+  await act(async () => dom.racine.render(<DialogueSauvegarde demande={{ mode: 'import', fichier: new Blob(['{}']) }} {...props} />));
   expect(q('modal-sauvegarde')?.getAttribute('aria-label')).toBe('Sauvegarde chiffrée AES-256-GCM');
   expect(q('modal-sauvegarde')?.textContent).toContain('Restaurer une sauvegarde chiffrée');
   expect(q('confirmer-sauvegarde')?.textContent).toBe('Déchiffrer et restaurer');

@@ -1,11 +1,18 @@
 import { useState, type FormEvent } from 'react';
 
-import type { ProfilOrganisation } from '../../records';
+import type { ProfilOrganisation, ProgressionSauvegarde } from '../../records';
 import { MESSAGE_ECHEC_SAUVEGARDE, MESSAGE_PHRASE_COURTE, exporterSauvegarde, phraseAcceptable, restaurerSauvegarde } from '../../sauvegarde';
-import { Dialogue, useActionOccupee, useFermerDialogueSurRetour } from '../../ui';
+import { BarreProgression, Dialogue, useActionOccupee, useFermerDialogueSurRetour } from '../../ui';
 
-/** For a restore, the chosen file's bytes: decoded in the worker, not on the page's thread. */
-export type DemandeSauvegarde = { mode: 'export' } | { mode: 'import'; fichier: Uint8Array };
+/** For a restore, the chosen file: read in slices in the worker, not on the page's thread. */
+export type DemandeSauvegarde = { mode: 'export' } | { mode: 'import'; fichier: Blob };
+
+const LIBELLES_PROGRESSION: Record<ProgressionSauvegarde['etape'], string> = {
+  lecture: 'Lecture des fiches',
+  ecriture: 'Écriture du fichier',
+  fichier: 'Lecture du fichier',
+  restauration: 'Écriture des fiches',
+};
 
 /**
  * Export or restore of an encrypted backup. The pass-phrase lives only in this
@@ -22,6 +29,7 @@ export function DialogueSauvegarde(p: {
 }) {
   const [phrase, setPhrase] = useState('');
   const [erreur, setErreur] = useState('');
+  const [progression, setProgression] = useState<ProgressionSauvegarde | null>(null);
   const { occupe, executer } = useActionOccupee();
   const exporter = p.demande.mode === 'export';
   const fermer = () => {
@@ -39,12 +47,15 @@ export function DialogueSauvegarde(p: {
     void executer(async () => {
       if (demande.mode === 'export') {
         try {
-          p.onExportee(await exporterSauvegarde(p.profil, phrase));
+          p.onExportee(await exporterSauvegarde(p.profil, phrase, setProgression));
         } catch (err) {
           setErreur((err instanceof Error && err.message) || MESSAGE_ECHEC_SAUVEGARDE);
+        } finally {
+          setProgression(null);
         }
       } else {
-        const r = await restaurerSauvegarde(demande.fichier, phrase, p.utilisateur);
+        const r = await restaurerSauvegarde(demande.fichier, phrase, p.utilisateur, setProgression);
+        setProgression(null);
         if (r.ok) await p.onRestauree(r.message, r.profil);
         else setErreur(r.message);
       }
@@ -85,6 +96,13 @@ export function DialogueSauvegarde(p: {
             <p className="talven-muet" role="status" data-testid="sauvegarde-en-cours">
               {exporter ? 'Chiffrement et enregistrement en cours…' : 'Déchiffrement et restauration en cours…'}
             </p>
+          )}
+          {occupe && progression && (
+            <BarreProgression
+              testId="progression-sauvegarde"
+              libelle={LIBELLES_PROGRESSION[progression.etape]}
+              progression={{ ...progression, unite: progression.etape === 'lecture' || progression.etape === 'restauration' ? 'fiches' : 'pourcent' }}
+            />
           )}
         </div>
         <div className="talven-dialogue-actions">

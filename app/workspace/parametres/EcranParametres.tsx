@@ -2,7 +2,7 @@ import { useState, type ChangeEvent } from 'react';
 
 import type { Compte } from '../../access';
 import { PAYS, appliquerPays, effacerExemples, genererExemples, libellePays, type ProfilOrganisation } from '../../records';
-import { CarteMessage, Icone, lireOctetsFichier, useActionOccupee } from '../../ui';
+import { CarteMessage, Icone, useActionOccupee } from '../../ui';
 import type { ReglagesFormulaire } from '../theme';
 import { AffichageFormulaires } from './AffichageFormulaires';
 import { DialogueSauvegarde, type DemandeSauvegarde } from './DialogueSauvegarde';
@@ -27,16 +27,13 @@ export function EcranParametres(p: PropsParametres) {
   const { occupe, executer } = useActionOccupee();
   const [sauvegarde, setSauvegarde] = useState<DemandeSauvegarde | null>(null);
 
-  const choisirSauvegarde = async (e: ChangeEvent<HTMLInputElement>) => {
+  const choisirSauvegarde = (e: ChangeEvent<HTMLInputElement>) => {
     const fichier = e.target.files?.[0];
     // Reset so that choosing the same file again fires a change.
     e.target.value = '';
     if (!fichier) return;
-    try {
-      setSauvegarde({ mode: 'import', fichier: await lireOctetsFichier(fichier) });
-    } catch {
-      setMessage('Phrase secrète incorrecte ou fichier de sauvegarde invalide.');
-    }
+    // Read in slices by the restore itself, once the pass-phrase is typed.
+    setSauvegarde({ mode: 'import', fichier });
   };
 
   /** The session takes the profile at once; the message only once it is stored. */

@@ -1,6 +1,15 @@
 // Bench page: the measurements run here, in whichever engine opened it; lancer.mjs drives them.
-import { appliquerCalculs, ecrivainLocal, fusionnerProfil, moduleParId, ouvrirBase, type ValeursFiche } from '../../../app/records';
-import { octetsEnBase64, texteEnBase64 } from '../../../app/host';
+import {
+  abonnerCopie,
+  appliquerCalculs,
+  ecrivainLocal,
+  fusionnerProfil,
+  moduleParId,
+  ouvrirBase,
+  restaurerDonnees,
+  type ValeursFiche,
+} from '../../../app/records';
+import { enregistrerOctets, texteEnBase64 } from '../../../app/host';
 import { construireDocumentListe, genererPdf, type FicheDocument } from '../../../app/documents';
 import { contenuCsv } from '../../../app/documents/csvExport';
 import { importerCsv } from '../../../app/documents/csvImport';
@@ -55,7 +64,10 @@ async function avecSonde<T>(action: () => Promise<T>): Promise<{ resultat: T; pl
   return { resultat, plusLongueTacheMs: plusLongue };
 }
 
-/** Model building, PDF in the worker and the base64 the host save takes: what "Exporter PDF" waits for. */
+/**
+ * Model building, PDF in the worker and the save as "Exporter PDF" makes it:
+ * pieces to the host in the window, a Blob download in a plain browser.
+ */
 async function pdfListe(n: number) {
   const lot = fiches(n);
   const t0 = performance.now();
@@ -66,11 +78,12 @@ async function pdfListe(n: number) {
     parties.modeleMs = performance.now() - t;
     const octets = await genererPdf(modele);
     t = performance.now();
-    const base64 = octetsEnBase64(octets);
+    const r = await enregistrerOctets(`banc-liste-${n}.pdf`, 'application/pdf', octets);
+    if (!r.ok) throw new Error(r.message);
     parties.base64Ms = performance.now() - t;
-    return base64;
+    return octets;
   });
-  return { ms: performance.now() - t0, octets: Math.floor((resultat.length * 3) / 4), plusLongueTacheMs, ...parties };
+  return { ms: performance.now() - t0, octets: resultat.length, plusLongueTacheMs, ...parties };
 }
 
 function mediane(valeurs: number[]): number {
@@ -116,11 +129,51 @@ async function mesurerCsv(n: number) {
   return { fiches: n, octets: new TextEncoder().encode(texte).length, exportMs, lectureMs, lues: lu.importees, importMs, ecrites: ecrit.importees };
 }
 
+const tasMo = () => ((performance as unknown as { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? NaN) / 1024 / 1024;
+
+/**
+ * The shop's case (with `ligneParLigne`, the way lines were written before lots): `lignes` CSV lines into a module already holding `existantes`
+ * records, while a kept copy of the table follows the store as the open module
+ * screen's does. Time, longest main-thread task, JS heap (Chromium) before,
+ * at its peak and after.
+ */
+async function mesurerCsvDansModule(existantes: number, lignes: number, ligneParLigne = false) {
+  ouvrirBase(`banc-documents-module-${Date.now()}`);
+  const maintenant = '2026-01-15T08:00:00.000Z';
+  const stock = fiches(existantes).map((f, i) => ({
+    ...f,
+    op_uuid: `op-${i}`,
+    version_enregistrement: 1,
+    cree_le: maintenant,
+    modifie_le: maintenant,
+    est_exemple: false,
+    est_formation: false,
+  }));
+  await restaurerDonnees({ [MODULE.table]: stock }, 'banc');
+  const texte = contenuCsv(MODULE, fiches(lignes));
+  let fin: () => void = () => undefined;
+  const complete = new Promise<void>((ok) => (fin = ok));
+  const arret = abonnerCopie(MODULE.table, false, (etat) => etat.complete && fin());
+  await complete;
+  const tasAvant = tasMo();
+  let tasPic = tasAvant;
+  const sondeTas = setInterval(() => (tasPic = Math.max(tasPic, tasMo())), 100);
+  const t0 = performance.now();
+  const local = ecrivainLocal('banc', false);
+  // Without its group save the writer is called line by line: one transaction and one change event per line.
+  const ecrivain = ligneParLigne ? { ecrire: local.ecrire, supprimer: local.supprimer } : local;
+  const { resultat, plusLongueTacheMs } = await avecSonde(() => importerCsv(MODULE, texte, { peutEcrire: true, ecrivain }));
+  const ms = performance.now() - t0;
+  clearInterval(sondeTas);
+  arret();
+  return { existantes, lignes, ms, plusLongueTacheMs, ecrites: resultat.importees, tasAvantMo: tasAvant, tasPicMo: tasPic, tasApresMo: tasMo() };
+}
+
 declare global {
   interface Window {
-    bancDocuments: { mesurerPdf: typeof mesurerPdf; mesurerCsv: typeof mesurerCsv };
+    bancDocuments: { mesurerPdf: typeof mesurerPdf; mesurerCsv: typeof mesurerCsv; mesurerCsvDansModule: typeof mesurerCsvDansModule };
   }
 }
 
-window.bancDocuments = { mesurerPdf, mesurerCsv };
+window.bancDocuments = { mesurerPdf, mesurerCsv, mesurerCsvDansModule };
 document.title = 'pret';

@@ -80,6 +80,18 @@ TEST_F(CommandesHote, RefusSansExecution) {
       {"enregistrer_fichier_local", json::array(),
        "Argument manquant « dossierApp » pour la commande enregistrer_fichier_local."},
       {"ouvrir_url_externe", json::object(), "Argument manquant « url » pour la commande ouvrir_url_externe."},
+      {"commencer_fichier_local",
+       {{"dossierApp", "TALVEN"}},
+       "Argument manquant « nomFichier » pour la commande commencer_fichier_local."},
+      {"ajouter_fichier_local",
+       {{"id", 1}, {"contenuBase64", ""}},
+       "Argument « id » invalide pour la commande ajouter_fichier_local : un texte est attendu."},
+      {"terminer_fichier_local",
+       {{"id", "x"}},
+       "Argument manquant « ouvrirApres » pour la commande terminer_fichier_local."},
+      {"terminer_fichier_local", {{"id", "x"}, {"ouvrirApres", false}}, "Enregistrement inconnu ou abandonné"},
+      {"abandonner_fichier_local", json::object(),
+       "Argument manquant « id » pour la commande abandonner_fichier_local."},
       {"ouvrir_url_externe",
        {{"url", json::array({"https://wa.me/1"})}},
        "Argument « url » invalide pour la commande ouvrir_url_externe : un texte est attendu."},
@@ -97,6 +109,21 @@ TEST_F(CommandesHote, RefusSansExecution) {
   EXPECT_EQ(*r.valeur, (tmp.chemin() / "Documents" / "TALVEN" / "a.txt").string());
   EXPECT_EQ(talven::essais::lireFichier(*r.valeur), "ABC");
   EXPECT_EQ(lances, std::vector<std::string>{*r.valeur});
+}
+
+TEST_F(CommandesHote, EnregistrementEnMorceaux) {
+  auto debut =
+      invoquer("commencer_fichier_local", {{"dossierApp", "TALVEN Atelier Mobile Pro"}, {"nomFichier", "s.json"}});
+  ASSERT_TRUE(debut.ok) << debut.erreur;
+  for (const char* morceau : {"QUJD", "REVG"}) {
+    auto r = invoquer("ajouter_fichier_local", {{"id", *debut.valeur}, {"contenuBase64", morceau}});
+    ASSERT_TRUE(r.ok) << r.erreur;
+  }
+  auto fin = invoquer("terminer_fichier_local", {{"id", *debut.valeur}, {"ouvrirApres", false}});
+  ASSERT_TRUE(fin.ok) << fin.erreur;
+  EXPECT_EQ(*fin.valeur, (tmp.chemin() / "Documents" / "TALVEN Atelier Mobile Pro" / "s.json").string());
+  EXPECT_EQ(talven::essais::lireFichier(*fin.valeur), "ABCDEF");
+  EXPECT_TRUE(invoquer("abandonner_fichier_local", {{"id", *debut.valeur}}).ok);
 }
 
 TEST_F(CommandesHote, SourceAppareilToujoursUnTexte) {

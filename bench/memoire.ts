@@ -1,0 +1,36 @@
+// Memory of the real window's processes, read from /proc: the host, its web
+// process and its network process, recognised by the LOCALAPPDATA they carry.
+import { readdirSync, readFileSync } from 'node:fs';
+
+/** PSS in kB by process name (host, web, network) of the window started with this LOCALAPPDATA. */
+export function pssFenetre(localAppData: string): Map<string, number> {
+  const marqueur = `LOCALAPPDATA=${localAppData}`;
+  const parNom = new Map<string, number>();
+  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const nom = /^Name:\s*(.+)$/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1].trim() ?? '';
+      if (!/^(talven-atelier|WebKitWebProces|WebKitNetworkP)/.test(nom)) continue;
+      if (!readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(marqueur)) continue;
+      const ko = Number(/^Pss:\s*(\d+) kB$/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
+      parNom.set(nom, (parNom.get(nom) ?? 0) + ko);
+    } catch {
+      /* a process that ended or is not ours */
+    }
+  }
+  return parNom;
+}
+
+/** Total PSS of the window's processes, in MB. */
+export function pssTotalMo(localAppData: string): number {
+  return [...pssFenetre(localAppData).values()].reduce((a, b) => a + b, 0) / 1024;
+}
+
+/** Samples the total every 250 ms until stopped; gives the peak seen, in MB. */
+export function suivrePicPss(localAppData: string): () => number {
+  let pic = pssTotalMo(localAppData);
+  const minuterie = setInterval(() => (pic = Math.max(pic, pssTotalMo(localAppData))), 250);
+  return () => {
+    clearInterval(minuterie);
+    return Math.max(pic, pssTotalMo(localAppData));
+  };
+}
