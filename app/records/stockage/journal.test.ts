@@ -2,7 +2,9 @@ import 'fake-indexeddb/auto';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { empreinteSha256 } from '../empreinte';
 import { baseIsoleeParTest } from './test-outils';
-import { table } from './base';
+import { base, table } from './base';
+import { fusionnerMaillons, parcourirChaine } from '../chaineJournal';
+import { NB_PLAGES, lireMaillons } from './lectureJournal';
 import {
   HASH_INITIAL,
   ajouterJournal,
@@ -119,4 +121,34 @@ describe('journal chain', () => {
     expect(await verifierJournal()).toEqual({ intact: false, total: n, anomalieIndex: n - 1 });
     // 12,001 entries hashed twice in fake-indexeddb: seconds on a busy shared machine.
   }, 30_000);
+
+  it('reads every entry whatever its key, whole or in shares merged, and finds the same fault', async () => {
+    // Keys on both sides of every cut and outside the texts: numbers before, arrays after.
+    const ids: (string | number | string[])[] = [
+      5, -1, '', '!', '0', '0f', '1', '7z', '8', 'F0', 'a0', 'e', 'ef', 'f', 'ff', 'zz', 'é', '\uffff', ['x'], ['0', 'a'],
+    ];
+    let precedent = HASH_INITIAL;
+    const chaine: EntreeJournal[] = ids.map((id, i) => {
+      const e = {
+        id: id as string,
+        horodatage: new Date(Date.UTC(2026, 0, 1) + i).toISOString(),
+        utilisateur: 'u', action: 'CREATION', cible: `t:${i}`, details: 'version=1',
+        hash_precedent: precedent, hash_courant: '',
+      };
+      e.hash_courant = empreinteSha256(texteChaine(e));
+      precedent = e.hash_courant;
+      return e;
+    });
+    await entrees().bulkAdd(chaine);
+    const db = base().backendDB();
+    const enParts = async (n: number) =>
+      parcourirChaine(fusionnerMaillons(await Promise.all(Array.from({ length: n }, (_, i) =>
+        lireMaillons(db, 'journal', Math.floor((i * NB_PLAGES) / n), Math.floor(((i + 1) * NB_PLAGES) / n))))));
+    const parts = [1, 2, 3, NB_PLAGES];
+    for (const n of parts) expect({ n, r: await enParts(n) }).toEqual({ n, r: { intact: true, total: ids.length } });
+    await entrees().update(chaine[13].id, { details: 'falsifie' });
+    const attendu = { intact: false, total: ids.length, anomalieIndex: 13 };
+    expect(await verifierJournal()).toEqual(attendu);
+    for (const n of parts) expect({ n, r: await enParts(n) }).toEqual({ n, r: attendu });
+  });
 });

@@ -1,0 +1,58 @@
+// The journal read whole for its check, through IndexedDB itself so that a
+// worker can do it on a connection of its own, off the page's thread.
+import { VerificateurChaine, type EntreeJournal, type Maillon } from '../chaineJournal';
+
+/**
+ * Cuts of the primary-key space. Ids are UUIDs, spread evenly over their first
+ * hex digit; the open ends take any other key (numbers, other texts, arrays),
+ * so that the ranges together hold every entry whatever its id.
+ */
+const COUPES = '123456789abcdef'.split('');
+export const NB_PLAGES = COUPES.length + 1;
+
+function plage(k: number): IDBKeyRange | null {
+  const bas = k > 0 ? COUPES[k - 1] : undefined;
+  const haut = k < COUPES.length ? COUPES[k] : undefined;
+  if (bas === undefined) return haut === undefined ? null : IDBKeyRange.upperBound(haut, true);
+  return haut === undefined ? IDBKeyRange.lowerBound(bas) : IDBKeyRange.bound(bas, haut, false, true);
+}
+
+/** A worker's share: ranges [debut, fin) of the journal of the named database. */
+export interface DemandeLecture {
+  nomBase: string;
+  table: string;
+  debut: number;
+  fin: number;
+}
+
+/** Digests of a lot computed elsewhere (natively); undefined leaves them to the script digest. */
+export type Empreintes = (lot: readonly EntreeJournal[]) => Promise<readonly string[] | undefined>;
+
+/**
+ * Links of the entries in ranges [debut, fin), in journal order. One
+ * transaction, every range asked at once: the store streams the lots back
+ * without a round trip between them while the ones already in are hashed.
+ */
+export function lireMaillons(db: IDBDatabase, nomTable: string, debut: number, fin: number, empreintes?: Empreintes): Promise<Maillon[]> {
+  return new Promise((resoudre, rejeter) => {
+    const verificateur = new VerificateurChaine();
+    let hachage: Promise<void> = Promise.resolve();
+    let tx: IDBTransaction;
+    try {
+      tx = db.transaction(nomTable, 'readonly');
+    } catch (erreur) {
+      rejeter(erreur);
+      return;
+    }
+    const store = tx.objectStore(nomTable);
+    for (let k = debut; k < fin; k++) {
+      const requete = store.getAll(plage(k));
+      requete.onsuccess = () => {
+        const lot = requete.result as EntreeJournal[];
+        hachage = hachage.then(async () => verificateur.ajouter(lot, await empreintes?.(lot)));
+      };
+    }
+    tx.oncomplete = () => hachage.then(() => resoudre(verificateur.tries()), rejeter);
+    tx.onabort = () => rejeter(tx.error ?? new Error('Lecture du journal interrompue'));
+  });
+}
