@@ -65,22 +65,6 @@ export function comparerMaillons(a: Maillon, b: Maillon): number {
   return a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
 }
 
-/** One list in journal order from parts each already in it (read apart, sorted apart). */
-export function fusionnerMaillons(parts: readonly (readonly Maillon[])[]): Maillon[] {
-  let tous: Maillon[] = [];
-  for (const part of parts) {
-    const fusion: Maillon[] = new Array(tous.length + part.length);
-    let i = 0;
-    let j = 0;
-    let k = 0;
-    while (i < tous.length && j < part.length) fusion[k++] = comparerMaillons(part[j], tous[i]) < 0 ? part[j++] : tous[i++];
-    while (i < tous.length) fusion[k++] = tous[i++];
-    while (j < part.length) fusion[k++] = part[j++];
-    tous = fusion;
-  }
-  return tous;
-}
-
 /** Walks links already in journal order. */
 export function parcourirChaine(m: readonly Maillon[]): ResultatVerification {
   let attendu: unknown = HASH_INITIAL;

@@ -7,3 +7,27 @@ import { bytesToHex, utf8ToBytes } from '@noble/hashes/utils.js';
 export function empreinteSha256(texte: string): string {
   return bytesToHex(sha256(utf8ToBytes(texte)));
 }
+
+const encodeur = new TextEncoder();
+
+function hex(tampon: ArrayBuffer): string {
+  const octets = new Uint8Array(tampon);
+  let h = '';
+  for (const o of octets) h += (o < 16 ? '0' : '') + o.toString(16);
+  return h;
+}
+
+/**
+ * The same digests through the engine's own SHA-256, several times quicker
+ * than the script one and computed off the page's thread; undefined where
+ * WebCrypto is missing or refuses.
+ */
+export async function empreintesSha256Natives(textes: readonly string[]): Promise<string[] | undefined> {
+  const subtle: SubtleCrypto | undefined = globalThis.crypto?.subtle;
+  if (!subtle) return undefined;
+  try {
+    return await Promise.all(textes.map(async (t) => hex(await subtle.digest('SHA-256', encodeur.encode(t)))));
+  } catch {
+    return undefined;
+  }
+}

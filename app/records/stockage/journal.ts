@@ -3,18 +3,16 @@
 // order in memory from a read of every entry.
 import {
   HASH_INITIAL,
-  fusionnerMaillons,
   parcourirChaine,
   texteChaine,
   type EntreeJournal,
-  type Maillon,
   type ResultatVerification,
 } from '../chaineJournal';
 import { TABLE_JOURNAL } from '../cles';
 import { empreinteSha256 } from '../empreinte';
 import { maintenantIso, nouvelUuid } from '../ids';
 import { base, signalerApresValidation, table } from './base';
-import { NB_PLAGES, lireMaillons, type DemandeLecture } from './lectureJournal';
+import { NB_PLAGES, empreintesNatives, lireMaillons } from './lectureJournal';
 
 export { HASH_INITIAL, texteChaine, type EntreeJournal, type ResultatVerification } from '../chaineJournal';
 
@@ -54,50 +52,15 @@ export async function ajouterJournal(utilisateur: string, action: string, cible:
   return ajoutee;
 }
 
-/** Workers sharing the read: the page's thread stays free while two lots are read and hashed at once. */
-const TRAVAILLEURS = 2;
-
-function partEnTravailleur(demande: DemandeLecture): Promise<Maillon[]> {
-  const w = new Worker(new URL('./journal.worker.ts', import.meta.url), { type: 'module' });
-  return new Promise<Maillon[]>((resoudre, rejeter) => {
-    w.onmessage = (e: MessageEvent<{ maillons?: Maillon[]; erreur?: string }>) =>
-      e.data.maillons ? resoudre(e.data.maillons) : rejeter(new Error(e.data.erreur));
-    w.onerror = (e) => rejeter(new Error(e.message));
-    w.postMessage(demande);
-  }).finally(() => w.terminate());
-}
-
-async function verifierEnTravailleurs(): Promise<ResultatVerification> {
-  const nomBase = base().name;
-  const parts = await Promise.all(
-    Array.from({ length: TRAVAILLEURS }, (_, i) =>
-      partEnTravailleur({
-        nomBase,
-        table: TABLE_JOURNAL,
-        debut: Math.floor((i * NB_PLAGES) / TRAVAILLEURS),
-        fin: Math.floor(((i + 1) * NB_PLAGES) / TRAVAILLEURS),
-      }),
-    ),
-  );
-  return parcourirChaine(fusionnerMaillons(parts));
-}
-
 /**
  * Every entry is read, by primary key, whatever its fields hold: an index
  * would skip an entry whose horodatage is missing. Nothing stored is trusted;
  * the whole chain is checked each time.
  */
 export async function verifierJournal(): Promise<ResultatVerification> {
-  if (typeof Worker !== 'undefined') {
-    try {
-      return await verifierEnTravailleurs();
-    } catch {
-      // A worker that cannot load must not cost the owner the check.
-    }
-  }
   const db = base();
   if (!db.isOpen()) await db.open();
-  return parcourirChaine(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES));
+  return parcourirChaine(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, empreintesNatives));
 }
 
 /** The n entries that come last in journal order, newest first. */

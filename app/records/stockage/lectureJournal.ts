@@ -1,6 +1,11 @@
-// The journal read whole for its check, through IndexedDB itself so that a
-// worker can do it on a connection of its own, off the page's thread.
-import { VerificateurChaine, type EntreeJournal, type Maillon } from '../chaineJournal';
+// The journal read whole for its check, through IndexedDB itself: every
+// range asked at once, each lot hashed natively as it arrives.
+//
+// On the page's own connection rather than in workers: WebKit serves a
+// worker's IndexedDB through the page's thread and copies every result across
+// threads once more, which made the check three times slower than a plain read.
+import { VerificateurChaine, texteChaine, type EntreeJournal, type Maillon } from '../chaineJournal';
+import { empreintesSha256Natives } from '../empreinte';
 
 /**
  * Cuts of the primary-key space. Ids are UUIDs, spread evenly over their first
@@ -17,16 +22,10 @@ function plage(k: number): IDBKeyRange | null {
   return haut === undefined ? IDBKeyRange.lowerBound(bas) : IDBKeyRange.bound(bas, haut, false, true);
 }
 
-/** A worker's share: ranges [debut, fin) of the journal of the named database. */
-export interface DemandeLecture {
-  nomBase: string;
-  table: string;
-  debut: number;
-  fin: number;
-}
-
 /** Digests of a lot computed elsewhere (natively); undefined leaves them to the script digest. */
 export type Empreintes = (lot: readonly EntreeJournal[]) => Promise<readonly string[] | undefined>;
+
+export const empreintesNatives: Empreintes = (lot) => empreintesSha256Natives(lot.map(texteChaine));
 
 /**
  * Links of the entries in ranges [debut, fin), in journal order. One
