@@ -10,10 +10,12 @@ export function empreinteSha256(texte: string): string {
 
 const encodeur = new TextEncoder();
 
+const HEX = Array.from({ length: 256 }, (_, o) => o.toString(16).padStart(2, '0'));
+
 function hex(tampon: ArrayBuffer): string {
   const octets = new Uint8Array(tampon);
   let h = '';
-  for (const o of octets) h += (o < 16 ? '0' : '') + o.toString(16);
+  for (let i = 0; i < octets.length; i++) h += HEX[octets[i]];
   return h;
 }
 
@@ -26,7 +28,7 @@ export async function empreintesSha256Natives(textes: readonly string[]): Promis
   const subtle: SubtleCrypto | undefined = globalThis.crypto?.subtle;
   if (!subtle) return undefined;
   try {
-    return await Promise.all(textes.map(async (t) => hex(await subtle.digest('SHA-256', encodeur.encode(t)))));
+    return await Promise.all(textes.map((t) => subtle.digest('SHA-256', encodeur.encode(t)).then(hex)));
   } catch {
     return undefined;
   }
