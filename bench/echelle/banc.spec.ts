@@ -107,7 +107,7 @@ async function semer(cible: Cible): Promise<void> {
   }
 }
 
-async function deverrouiller(cible: Cible): Promise<{ accueilMs: number; comptesMs: number; texte: string }> {
+async function deverrouiller(cible: Cible): Promise<{ accueilMs: number; comptesVusMs: number; comptesMs: number; texte: string }> {
   await cible.redemarrer();
   return mesure(cible, MESURER_DEVERROUILLAGE, [PIN]);
 }
@@ -119,10 +119,11 @@ async function mesurer(cible: Cible, memoire?: () => string): Promise<void> {
   bilan(cible, 'first unlock on the seeded store → dashboard with counts', `${ms(premier.comptesMs)} (shows ${premier.texte})`);
   expect(Number(premier.texte)).toBeGreaterThanOrEqual(N);
 
-  const deverrouillages: { accueilMs: number; comptesMs: number }[] = [];
+  const deverrouillages: { accueilMs: number; comptesVusMs: number; comptesMs: number }[] = [];
   for (let i = 0; i < TOURS; i++) deverrouillages.push(await deverrouiller(cible));
   const unlock = mediane(deverrouillages.map((d) => d.comptesMs));
-  const comptes = mediane(deverrouillages.map((d) => d.comptesMs - d.accueilMs));
+  // Both seen by the same frame-by-frame look: 0 when the counts come with the dashboard.
+  const comptes = mediane(deverrouillages.map((d) => d.comptesVusMs - d.accueilMs));
   bilan(cible, 'unlock → dashboard with counts (median)', ms(unlock), '≤ 400 ms', unlock <= 400);
   bilan(cible, 'dashboard on screen → its counts shown (median)', ms(comptes), '≤ 30 ms', comptes <= 30);
 

@@ -53,6 +53,8 @@ ouverture.onsuccess = () => {
 const ATTENTE = `
 window.__mesureBanc = null;
 const t0 = performance.now();
+// Looked at once at the start, then at each frame: a second wait for what the
+// same frame already shows ends at once, not one frame later.
 const attendre = (condition, suite) => {
   const tour = () => {
     let v;
@@ -60,7 +62,7 @@ const attendre = (condition, suite) => {
     if (v) suite(v); else if (performance.now() - t0 > 120000) window.__mesureBanc = { erreur: 'délai', ...etat };
     else requestAnimationFrame(tour);
   };
-  requestAnimationFrame(tour);
+  tour();
 };
 // Painted: the frame after the one that showed it.
 const apresImage = (f) => requestAnimationFrame(() => setTimeout(f, 0));
@@ -81,10 +83,13 @@ setTimeout(() => {
   q('[data-testid="bouton-deverrouiller"]').click();
   attendre(() => q('[data-testid="accueil"]'), () => {
     etat.accueilMs = performance.now() - depart;
-    attendre(() => { const t = q('[data-testid="kpi-total-fiches"]')?.textContent; return t && t !== '…' ? t : false; }, (texte) => apresImage(() => {
-      etat.comptesMs = performance.now() - depart;
-      window.__mesureBanc = { ...etat, texte };
-    }));
+    attendre(() => { const t = q('[data-testid="kpi-total-fiches"]')?.textContent; return t && t !== '…' ? t : false; }, (texte) => {
+      etat.comptesVusMs = performance.now() - depart;
+      apresImage(() => {
+        etat.comptesMs = performance.now() - depart;
+        window.__mesureBanc = { ...etat, texte };
+      });
+    });
   });
 }, 50);`;
 
