@@ -12,7 +12,7 @@ import { TABLE_JOURNAL } from '../cles';
 import { empreinteSha256 } from '../empreinte';
 import { maintenantIso, nouvelUuid } from '../ids';
 import { base, signalerApresValidation, table } from './base';
-import { NB_PLAGES, empreintesNatives, lireMaillons } from './lectureJournal';
+import { NB_PLAGES, empreintesEnTravailleur, empreintesNatives, lireMaillons } from './lectureJournal';
 
 export { HASH_INITIAL, texteChaine, type EntreeJournal, type ResultatVerification } from '../chaineJournal';
 
@@ -60,7 +60,15 @@ export async function ajouterJournal(utilisateur: string, action: string, cible:
 export async function verifierJournal(): Promise<ResultatVerification> {
   const db = base();
   if (!db.isOpen()) await db.open();
-  return parcourirChaine(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, empreintesNatives));
+  if (typeof Worker === 'undefined') {
+    return parcourirChaine(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, empreintesNatives));
+  }
+  const travailleur = empreintesEnTravailleur();
+  try {
+    return parcourirChaine(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, travailleur.empreintes));
+  } finally {
+    travailleur.fermer();
+  }
 }
 
 /** The n entries that come last in journal order, newest first. */

@@ -1,9 +1,11 @@
 // The journal read whole for its check, through IndexedDB itself: every
-// range asked at once, each lot hashed natively as it arrives.
+// range asked at once, each lot hashed as it arrives.
 //
 // On the page's own connection rather than in workers: WebKit serves a
 // worker's IndexedDB through the page's thread and copies every result across
 // threads once more, which made the check three times slower than a plain read.
+// The hashing, though, goes to a worker: even the native digest costs the
+// calling thread a task and a promise per entry, half a plain read again.
 import { VerificateurChaine, texteChaine, type EntreeJournal, type Maillon } from '../chaineJournal';
 import { empreintesSha256Natives } from '../empreinte';
 
@@ -48,10 +50,49 @@ export function lireMaillons(db: IDBDatabase, nomTable: string, debut: number, f
       const requete = store.getAll(plage(k));
       requete.onsuccess = () => {
         const lot = requete.result as EntreeJournal[];
-        hachage = hachage.then(async () => verificateur.ajouter(lot, await empreintes?.(lot)));
+        // Hashing starts at once; only the adding waits its turn.
+        const calculees = empreintes?.(lot);
+        hachage = hachage.then(async () => verificateur.ajouter(lot, await calculees));
       };
     }
     tx.oncomplete = () => hachage.then(() => resoudre(verificateur.tries()), rejeter);
     tx.onabort = () => rejeter(tx.error ?? new Error('Lecture du journal interrompue'));
   });
+}
+
+/** Hashes in a worker; one that fails leaves the lots to the native digest here. */
+export function empreintesEnTravailleur(): { empreintes: Empreintes; fermer(): void } {
+  let w: Worker | null = null;
+  try {
+    w = new Worker(new URL('./journal.worker.ts', import.meta.url), { type: 'module' });
+  } catch {
+    return { empreintes: empreintesNatives, fermer: () => undefined };
+  }
+  const travailleur = w;
+  const attentes = new Map<number, (empreintes: string | undefined) => void>();
+  let numero = 0;
+  let enPanne = false;
+  const panne = () => {
+    enPanne = true;
+    for (const suite of attentes.values()) suite(undefined);
+    attentes.clear();
+  };
+  travailleur.onmessage = (e: MessageEvent<{ numero: number; empreintes: string }>) => {
+    attentes.get(e.data.numero)?.(e.data.empreintes);
+    attentes.delete(e.data.numero);
+  };
+  travailleur.onerror = panne;
+  const empreintes: Empreintes = async (lot) => {
+    if (enPanne) return empreintesNatives(lot);
+    const textes = lot.map(texteChaine);
+    const longueurs = Int32Array.from(textes, (t) => t.length);
+    const n = ++numero;
+    const recues = await new Promise<string | undefined>((suite) => {
+      attentes.set(n, suite);
+      travailleur.postMessage({ numero: n, texte: textes.join(''), longueurs }, [longueurs.buffer]);
+    });
+    if (recues === undefined || recues.length !== 64 * lot.length) return empreintesNatives(lot);
+    return Array.from(lot, (_, i) => recues.slice(64 * i, 64 * i + 64));
+  };
+  return { empreintes, fermer: () => travailleur.terminate() };
 }
