@@ -24,24 +24,23 @@ export const resteAPayer: FormuleCalcul = (v) =>
 export const STATUT_ANNULEE = 'Annulée';
 
 export function sommeMontant(libelle: string, cle: string): DescripteurIndicateur {
+  const part = (f: ValeursFiche) => (String(f.statut ?? '') === STATUT_ANNULEE ? 0 : lireOperande(f[cle]));
   return {
     libelle,
     estMontant: true,
-    formule: (fiches: readonly ValeursFiche[]) =>
-      fiches.reduce(
-        (total, f) => (String(f.statut ?? '') === STATUT_ANNULEE ? total : total + lireOperande(f[cle])),
-        0,
-      ),
+    part,
+    formule: (fiches: readonly ValeursFiche[]) => fiches.reduce((total, f) => total + part(f), 0),
   };
 }
 
 export function compteStatut(libelle: string, statut: string): DescripteurIndicateur {
   return {
     libelle,
+    part: (f) => (f.statut === statut ? 1 : 0),
     formule: (fiches: readonly ValeursFiche[]) => fiches.filter((f) => f.statut === statut).length,
   };
 }
 
 export function compteTotal(libelle: string): DescripteurIndicateur {
-  return { libelle, formule: (fiches: readonly ValeursFiche[]) => fiches.length };
+  return { libelle, part: () => 1, formule: (fiches: readonly ValeursFiche[]) => fiches.length };
 }

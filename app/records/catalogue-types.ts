@@ -42,6 +42,12 @@ export interface DescripteurIndicateur {
   libelle: string;
   estMontant?: boolean;
   formule: (fiches: readonly ValeursFiche[]) => number;
+  /**
+   * When the value is the sum of one share per record (in list order), that
+   * share: lists then add up shares kept per record instead of reading every
+   * record again.
+   */
+  part?: (fiche: ValeursFiche) => number;
   unite?: string;
 }
 

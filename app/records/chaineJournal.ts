@@ -31,13 +31,50 @@ export function texteChaine(e: Pick<EntreeJournal, 'hash_precedent' | 'horodatag
 }
 
 /** What the walk needs of an entry once its own digest has been checked. */
-interface Maillon {
+export interface Maillon {
   id: string;
   /** Null when the stored value is not a text: such an entry has no place in time order. */
   horodatage: string | null;
   hashPrecedent: unknown;
   hashCourant: unknown;
   empreinteJuste: boolean;
+}
+
+/** `empreinte`, when given, is the entry's digest already computed elsewhere (natively). */
+export function maillon(e: EntreeJournal, empreinte?: string): Maillon {
+  return {
+    id: String(e.id),
+    horodatage: typeof e.horodatage === 'string' ? e.horodatage : null,
+    hashPrecedent: e.hash_precedent,
+    hashCourant: e.hash_courant,
+    empreinteJuste: (empreinte ?? empreinteSha256(texteChaine(e))) === e.hash_courant,
+  };
+}
+
+/**
+ * Journal order; an entry without a usable horodatage goes last, where the
+ * check reaches it after every dated entry: it is counted and, being outside
+ * the chain, flagged.
+ */
+export function comparerMaillons(a: Maillon, b: Maillon): number {
+  if (a.horodatage !== b.horodatage) {
+    if (a.horodatage === null) return 1;
+    if (b.horodatage === null) return -1;
+    return a.horodatage < b.horodatage ? -1 : 1;
+  }
+  return a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
+}
+
+/** Walks links already in journal order. */
+export function parcourirChaine(m: readonly Maillon[]): ResultatVerification {
+  let attendu: unknown = HASH_INITIAL;
+  for (let i = 0; i < m.length; i++) {
+    if (m[i].horodatage === null || m[i].hashPrecedent !== attendu || !m[i].empreinteJuste) {
+      return { intact: false, total: m.length, anomalieIndex: i };
+    }
+    attendu = m[i].hashCourant;
+  }
+  return { intact: true, total: m.length };
 }
 
 /**
@@ -49,40 +86,15 @@ export class VerificateurChaine {
 
   /** `empreintes`, when given, are the lot's digests already computed elsewhere (natively). */
   ajouter(lot: readonly EntreeJournal[], empreintes?: readonly string[]): void {
-    for (let i = 0; i < lot.length; i++) {
-      const e = lot[i];
-      this.maillons.push({
-        id: String(e.id),
-        horodatage: typeof e.horodatage === 'string' ? e.horodatage : null,
-        hashPrecedent: e.hash_precedent,
-        hashCourant: e.hash_courant,
-        empreinteJuste: (empreintes?.[i] ?? empreinteSha256(texteChaine(e))) === e.hash_courant,
-      });
-    }
+    for (let i = 0; i < lot.length; i++) this.maillons.push(maillon(lot[i], empreintes?.[i]));
   }
 
-  /**
-   * Journal order; an entry without a usable horodatage goes last, where the
-   * check reaches it after every dated entry: it is counted and, being outside
-   * the chain, flagged.
-   */
+  /** The links in journal order. */
+  tries(): Maillon[] {
+    return this.maillons.sort(comparerMaillons);
+  }
+
   resultat(): ResultatVerification {
-    const m = this.maillons;
-    m.sort((a, b) => {
-      if (a.horodatage !== b.horodatage) {
-        if (a.horodatage === null) return 1;
-        if (b.horodatage === null) return -1;
-        return a.horodatage < b.horodatage ? -1 : 1;
-      }
-      return a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
-    });
-    let attendu: unknown = HASH_INITIAL;
-    for (let i = 0; i < m.length; i++) {
-      if (m[i].horodatage === null || m[i].hashPrecedent !== attendu || !m[i].empreinteJuste) {
-        return { intact: false, total: m.length, anomalieIndex: i };
-      }
-      attendu = m[i].hashCourant;
-    }
-    return { intact: true, total: m.length };
+    return parcourirChaine(this.tries());
   }
 }

@@ -7,3 +7,29 @@ import { bytesToHex, utf8ToBytes } from '@noble/hashes/utils.js';
 export function empreinteSha256(texte: string): string {
   return bytesToHex(sha256(utf8ToBytes(texte)));
 }
+
+const encodeur = new TextEncoder();
+
+const HEX = Array.from({ length: 256 }, (_, o) => o.toString(16).padStart(2, '0'));
+
+function hex(tampon: ArrayBuffer): string {
+  const octets = new Uint8Array(tampon);
+  let h = '';
+  for (let i = 0; i < octets.length; i++) h += HEX[octets[i]];
+  return h;
+}
+
+/**
+ * The same digests through the engine's own SHA-256, several times quicker
+ * than the script one and computed off the page's thread; undefined where
+ * WebCrypto is missing or refuses.
+ */
+export async function empreintesSha256Natives(textes: readonly string[]): Promise<string[] | undefined> {
+  const subtle: SubtleCrypto | undefined = globalThis.crypto?.subtle;
+  if (!subtle) return undefined;
+  try {
+    return await Promise.all(textes.map((t) => subtle.digest('SHA-256', encodeur.encode(t)).then(hex)));
+  } catch {
+    return undefined;
+  }
+}

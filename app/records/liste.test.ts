@@ -1,7 +1,16 @@
 import { describe, expect, it } from 'vitest';
 import { MODULES, moduleParId } from './catalogue';
 import type { ValeursFiche } from './catalogue-types';
-import { couleurBadge, fichesPourIndicateurs, filtrerDepuis, filtrerFiches, libelleFiche, trierFiches, trierMemorise } from './liste';
+import {
+  couleurBadge,
+  fichesPourIndicateurs,
+  filtrerDepuis,
+  filtrerFiches,
+  libelleFiche,
+  trierFiches,
+  trierMemorise,
+  valeursIndicateurs,
+} from './liste';
 
 const reparations = moduleParId('module1');
 
@@ -120,6 +129,41 @@ describe('indicators', () => {
     { nom: 'nothing listed', recherche: 'zzz', filtre: 'TOUS', attendu: [0, 0, 0, 0] },
   ])('$nom', ({ recherche, filtre, attendu }) => {
     expect(valeurs(filtrerFiches(reparations, LISTE, recherche, filtre))).toEqual(attendu);
+  });
+});
+
+describe('indicators added from kept shares over a search', () => {
+  const NOMS = ['Écran Loubaki', 'Samba', 'Stock faible — Commander', 'İstanbul', 'Ngoma'];
+  const STATUTS = ['En attente pièce', 'Diagnostic en cours', 'Annulée', 'Réparation terminée'];
+  const creer = (i: number) =>
+    fiche(`id-${i}`, {
+      nom_client: `${NOMS[i % NOMS.length]} ${i}`,
+      // Fractions, texts and blanks: the sums must agree to the last bit.
+      montant_total: i % 11 === 0 ? '' : i % 5 === 0 ? `${i}.35` : 1000 + i * 0.1,
+      statut: STATUTS[i % STATUTS.length],
+      est_exemple: i % 97 === 0,
+    });
+  const plainScan = (liste: readonly ValeursFiche[], recherche: string, filtre: string) =>
+    reparations.indicateurs.map((ind) => ind.formule(fichesPourIndicateurs(filtrerFiches(reparations, liste, recherche, filtre))));
+
+  it('gives the formulas\' values while narrowing, widening, sorting and while records are written and removed', () => {
+    let liste: ValeursFiche[] = Array.from({ length: 3000 }, (_, i) => creer(i));
+    const etapes: [string, string][] = [
+      ['', 'TOUS'], ['2', 'TOUS'], ['29', 'TOUS'], ['2', 'TOUS'], ['écran', 'TOUS'], ['— com', 'Annulée'],
+      ['i̇stanbul', 'TOUS'], ['id-97 ', 'TOUS'], ['id-0 ', 'TOUS'], ['zzz', 'TOUS'], ['', 'Annulée'], ['1', 'Diagnostic en cours'],
+    ];
+    let precedent = null as ReturnType<typeof filtrerDepuis<ValeursFiche>> | null;
+    for (const [n, [recherche, filtre]] of etapes.entries()) {
+      if (n === 6) {
+        // Written and removed while a search is active: a new list object, as the kept copy publishes.
+        liste = [creer(5000), creer(5001), ...liste.filter((f) => !['id-2', 'id-29', 'id-290'].includes(String(f.id)))];
+      }
+      for (const source of [liste, trierMemorise(reparations, liste, 'montant_total', 'desc')]) {
+        precedent = filtrerDepuis(reparations, precedent, source, recherche, filtre);
+        const attendu = plainScan(source, recherche, filtre);
+        expect({ recherche, filtre, valeurs: valeursIndicateurs(reparations, precedent.resultat) }).toEqual({ recherche, filtre, valeurs: attendu });
+      }
+    }
   });
 });
 

@@ -4,6 +4,9 @@
 import { estChampArgent } from './argent';
 import type { DescripteurChamp, DescripteurModule, ValeursFiche } from './catalogue-types';
 import { lireOperande } from './catalogue-regles';
+import { noterProvenance } from './indicateurs';
+
+export { fichesPourIndicateurs, valeursIndicateurs } from './indicateurs';
 
 export type SensTri = 'asc' | 'desc';
 export const FILTRE_TOUS = 'TOUS';
@@ -206,15 +209,20 @@ export function filtrerDepuis<T extends ValeursFiche>(
     masque = indexRecherche(indexee).chercher(requete, reutilisable ? precedent.masque! : undefined);
   }
   let resultat: T[];
-  if (!masque && !parStatut) resultat = sansFiltre(source);
-  else {
+  if (!masque && !parStatut) {
+    resultat = sansFiltre(source);
+    noterProvenance(resultat, source, null);
+  } else {
     resultat = [];
+    const gardees = new Int32Array(source.length);
     const positions = origine?.positions;
     for (let k = 0; k < source.length; k++) {
       if (masque && !masque[positions ? positions[k] : k]) continue;
       if (parStatut && String(source[k][statut.cle] ?? '') !== filtreStatut) continue;
+      gardees[resultat.length] = k;
       resultat.push(source[k]);
     }
+    noterProvenance(resultat, source, gardees.subarray(0, resultat.length));
   }
   return { source, requete, filtreStatut, masque, resultat };
 }
@@ -298,33 +306,6 @@ export function trierMemorise<T extends ValeursFiche>(
     origines.set(triees, { source: fiches, positions: Int32Array.from(ordre) });
   }
   return triees;
-}
-
-/** Records the indicators see: the real ones, or the samples when nothing else is listed. */
-export function fichesPourIndicateurs<T extends ValeursFiche>(filtrees: readonly T[]): readonly T[] {
-  const reelles = filtrees.filter((f) => f.est_exemple !== true);
-  return reelles.length > 0 || filtrees.length === 0 ? reelles : filtrees;
-}
-
-const indicateursCalcules = new WeakMap<readonly object[], Map<string, readonly number[]>>();
-
-/**
- * The values of a module's indicators over a list, kept per list object: a
- * kept copy shown again unfiltered computes nothing.
- */
-export function valeursIndicateurs(module: DescripteurModule, filtrees: readonly ValeursFiche[]): readonly number[] {
-  let parModule = indicateursCalcules.get(filtrees);
-  if (!parModule) {
-    parModule = new Map();
-    indicateursCalcules.set(filtrees, parModule);
-  }
-  let valeurs = parModule.get(module.id);
-  if (!valeurs) {
-    const fiches = fichesPourIndicateurs(filtrees);
-    valeurs = module.indicateurs.map((ind) => ind.formule(fiches));
-    parModule.set(module.id, valeurs);
-  }
-  return valeurs;
 }
 
 export type CouleurBadge = 'vert' | 'orange' | 'rouge' | 'gris' | 'bleu';

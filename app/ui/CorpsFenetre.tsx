@@ -14,7 +14,8 @@ export function CorpsFenetre<T>({
   elements: readonly T[];
   hauteurLigne: number;
   nbColonnes: number;
-  rendreLigne: (element: T) => ReactNode;
+  /** `position`: the element's place in `elements`. */
+  rendreLigne: (element: T, position: number) => ReactNode;
 }) {
   const corps = useRef<HTMLTableSectionElement>(null);
   const { debut, fin } = useFenetrage(corps, elements.length, hauteurLigne);
@@ -25,7 +26,7 @@ export function CorpsFenetre<T>({
           <td colSpan={nbColonnes} />
         </tr>
       )}
-      {elements.slice(debut, fin).map(rendreLigne)}
+      {elements.slice(debut, fin).map((e, i) => rendreLigne(e, debut + i))}
       {fin < elements.length && (
         <tr aria-hidden="true" className="talven-espaceur" style={{ height: (elements.length - fin) * hauteurLigne }}>
           <td colSpan={nbColonnes} />

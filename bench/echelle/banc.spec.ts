@@ -107,7 +107,7 @@ async function semer(cible: Cible): Promise<void> {
   }
 }
 
-async function deverrouiller(cible: Cible): Promise<{ accueilMs: number; comptesMs: number; texte: string }> {
+async function deverrouiller(cible: Cible): Promise<{ accueilMs: number; comptesVusMs: number; comptesMs: number; texte: string }> {
   await cible.redemarrer();
   return mesure(cible, MESURER_DEVERROUILLAGE, [PIN]);
 }
@@ -119,12 +119,13 @@ async function mesurer(cible: Cible, memoire?: () => string): Promise<void> {
   bilan(cible, 'first unlock on the seeded store → dashboard with counts', `${ms(premier.comptesMs)} (shows ${premier.texte})`);
   expect(Number(premier.texte)).toBeGreaterThanOrEqual(N);
 
-  const deverrouillages: { accueilMs: number; comptesMs: number }[] = [];
+  const deverrouillages: { accueilMs: number; comptesVusMs: number; comptesMs: number }[] = [];
   for (let i = 0; i < TOURS; i++) deverrouillages.push(await deverrouiller(cible));
   const unlock = mediane(deverrouillages.map((d) => d.comptesMs));
-  const comptes = mediane(deverrouillages.map((d) => d.comptesMs - d.accueilMs));
-  bilan(cible, 'unlock → dashboard with counts (median)', ms(unlock), '≤ 500 ms', unlock <= 500);
-  bilan(cible, 'dashboard on screen → its counts shown (median)', ms(comptes), '≤ 50 ms', comptes <= 50);
+  // Both seen by the same frame-by-frame look: 0 when the counts come with the dashboard.
+  const comptes = mediane(deverrouillages.map((d) => d.comptesVusMs - d.accueilMs));
+  bilan(cible, 'unlock → dashboard with counts (median)', ms(unlock), '≤ 400 ms', unlock <= 400);
+  bilan(cible, 'dashboard on screen → its counts shown (median)', ms(comptes), '≤ 30 ms', comptes <= 30);
 
   // Module: the first open after unlock, then returns to it from the dashboard.
   const ouvertures: { premieresMs: number; completMs: number }[] = [];
@@ -138,12 +139,12 @@ async function mesurer(cible: Cible, memoire?: () => string): Promise<void> {
     if (i < TOURS) await mesure(cible, ALLER, ['nav-accueil', 'accueil']);
   }
   const [froide, ...retours] = ouvertures;
-  bilan(cible, 'first module open → first rows painted', ms(froide.premieresMs), '≤ 300 ms', froide.premieresMs <= 300);
-  bilan(cible, 'first module open → whole list ready', ms(froide.completMs), '≤ 1000 ms', froide.completMs <= 1000);
+  bilan(cible, 'first module open → first rows painted', ms(froide.premieresMs), '≤ 200 ms', froide.premieresMs <= 200);
+  bilan(cible, 'first module open → whole list ready', ms(froide.completMs), '≤ 800 ms', froide.completMs <= 800);
   const retourPremieres = mediane(retours.map((o) => o.premieresMs));
   const retourComplet = mediane(retours.map((o) => o.completMs));
-  bilan(cible, 'module opened again → first rows painted (median)', ms(retourPremieres), '≤ 300 ms', retourPremieres <= 300);
-  bilan(cible, 'module opened again → whole list ready (median)', ms(retourComplet), '≤ 1000 ms', retourComplet <= 1000);
+  bilan(cible, 'module opened again → first rows painted (median)', ms(retourPremieres), '≤ 200 ms', retourPremieres <= 200);
+  bilan(cible, 'module opened again → whole list ready (median)', ms(retourComplet), '≤ 800 ms', retourComplet <= 800);
 
   // Keystrokes that narrow the list, each awaited before the next.
   await cible.executer(ECOUTER_FRAPPES);
@@ -151,16 +152,17 @@ async function mesurer(cible: Cible, memoire?: () => string): Promise<void> {
     await cible.taper('recherche-' + MODULE.id, touche);
     for (let i = 0; i < 200 && !(await cible.executer<boolean>(FRAPPE_FINIE)); i++) await new Promise((r) => setTimeout(r, 20));
   }
-  const frappes = await cible.executer<{ liste?: number }[]>('return window.__frappes;');
+  const frappes = await cible.executer<{ liste?: number; compteChange?: boolean }[]>('return window.__frappes;');
   if (memoire) noter(`${cible.nom} — memory after the search: ${memoire()}`);
   const listes = frappes.map((f) => f.liste).filter((x): x is number => x !== undefined);
   const frappe = mediane(listes);
+  const changees = frappes.filter((f) => f.compteChange).length;
   bilan(
     cible,
-    `keystroke → narrowed list painted (median of ${listes.length}/${RECHERCHE.length}, max ${ms(Math.max(...listes))})`,
+    `key event → list caught up and painted, every key (median of ${listes.length}/${RECHERCHE.length}, ${changees} changed the count, max ${ms(Math.max(...listes))}; each: ${listes.map((x) => x.toFixed(0)).join(' ')})`,
     ms(frappe),
-    '≤ 50 ms',
-    frappe <= 50,
+    '≤ 30 ms',
+    frappe <= 30,
   );
 
   // Journal check against a raw read of the same entries.
@@ -177,7 +179,7 @@ async function mesurer(cible: Cible, memoire?: () => string): Promise<void> {
   const brute = mediane(brutes);
   bilan(cible, `journal check, ${J}+ entries (median)`, ms(verification), '≤ 1000 ms', verification <= 1000);
   bilan(cible, 'raw primary-key read of the same entries (median)', ms(brute));
-  bilan(cible, 'ratio check / raw read', (verification / brute).toFixed(2), '≤ 1.3', verification / brute <= 1.3);
+  bilan(cible, 'ratio check / raw read', (verification / brute).toFixed(2), '≤ 1.2', verification / brute <= 1.2);
 }
 
 test.afterAll(() => {
@@ -223,7 +225,7 @@ function pss(atelier: AtelierBureau): string {
   const parNom = pssFenetre(atelier.localAppData);
   const total = [...parNom.values()].reduce((a, b) => a + b, 0) / 1024;
   const detail = [...parNom].map(([n, ko]) => `${n} ${(ko / 1024).toFixed(0)} MB`).join(', ');
-  return `PSS host + web + network ${total.toFixed(0)} MB (${detail}) (goal ≤ 300 MB: ${total <= 300 ? 'met' : 'NOT met'})`;
+  return `PSS host + web + network ${total.toFixed(0)} MB (${detail}) (goal ≤ 280 MB: ${total <= 280 ? 'met' : 'NOT met'})`;
 }
 
 test('real window (WebKitGTK)', async () => {

@@ -53,6 +53,8 @@ ouverture.onsuccess = () => {
 const ATTENTE = `
 window.__mesureBanc = null;
 const t0 = performance.now();
+// Looked at once at the start, then at each frame: a second wait for what the
+// same frame already shows ends at once, not one frame later.
 const attendre = (condition, suite) => {
   const tour = () => {
     let v;
@@ -60,7 +62,7 @@ const attendre = (condition, suite) => {
     if (v) suite(v); else if (performance.now() - t0 > 120000) window.__mesureBanc = { erreur: 'délai', ...etat };
     else requestAnimationFrame(tour);
   };
-  requestAnimationFrame(tour);
+  tour();
 };
 // Painted: the frame after the one that showed it.
 const apresImage = (f) => requestAnimationFrame(() => setTimeout(f, 0));
@@ -81,10 +83,13 @@ setTimeout(() => {
   q('[data-testid="bouton-deverrouiller"]').click();
   attendre(() => q('[data-testid="accueil"]'), () => {
     etat.accueilMs = performance.now() - depart;
-    attendre(() => { const t = q('[data-testid="kpi-total-fiches"]')?.textContent; return t && t !== '…' ? t : false; }, (texte) => apresImage(() => {
-      etat.comptesMs = performance.now() - depart;
-      window.__mesureBanc = { ...etat, texte };
-    }));
+    attendre(() => { const t = q('[data-testid="kpi-total-fiches"]')?.textContent; return t && t !== '…' ? t : false; }, (texte) => {
+      etat.comptesVusMs = performance.now() - depart;
+      apresImage(() => {
+        etat.comptesMs = performance.now() - depart;
+        window.__mesureBanc = { ...etat, texte };
+      });
+    });
   });
 }, 50);`;
 
@@ -124,24 +129,36 @@ bouton.click();
 attendre(() => fini && q('[data-testid="resultat-journal"]')?.textContent, (texte) => { window.__mesureBanc = { ms: performance.now() - depart, texte }; });`;
 
 /**
- * Keystroke timing on the search field: keydown (capture) → the frame after
- * the count line changed. Each keystroke is sent by the driver.
+ * Keystroke timing on the search field, for every key, narrowing or not: from
+ * the key event's own time stamp (so a key that waited behind other work on
+ * the page's thread counts its wait) to the frame painted once the field shows
+ * the key and the list has caught up with it (the count line no longer busy).
+ * The former measure started in the listener and stopped only when the count
+ * changed: keys that kept the count (the first letters match every record)
+ * went unmeasured, and so did the time a key waited for the thread.
  */
 export const ECOUTER_FRAPPES = `
 const saisie = document.querySelector('[data-testid^="recherche-"]');
 const compte = document.querySelector('.talven-module-compte');
 window.__frappes = [];
 let courante = null;
-saisie.addEventListener('keydown', () => {
-  courante = { t0: performance.now(), avant: compte.textContent };
-  window.__frappes.push(courante);
-}, true);
-new MutationObserver(() => {
+const verifier = () => {
   const c = courante;
-  if (c && c.liste === undefined && compte.textContent !== c.avant) {
-    requestAnimationFrame(() => setTimeout(() => { c.liste = performance.now() - c.t0; }, 0));
-  }
-}).observe(compte, { childList: true, characterData: true, subtree: true });
+  if (!c || c.fin || !c.saisie || compte.getAttribute('aria-busy') === 'true') return;
+  c.fin = true;
+  c.compteChange = compte.textContent !== c.avant;
+  requestAnimationFrame(() => setTimeout(() => { c.liste = performance.now() - c.t0; }, 0));
+};
+saisie.addEventListener('keydown', (e) => {
+  const t0 = e.timeStamp > 0 && e.timeStamp <= performance.now() ? e.timeStamp : performance.now();
+  courante = { t0, avant: compte.textContent, saisie: false };
+  window.__frappes.push(courante);
+  const tour = () => { verifier(); if (courante && !courante.fin) requestAnimationFrame(tour); };
+  requestAnimationFrame(tour);
+}, true);
+// After the whole event: the page's own input handler renders at its end.
+saisie.addEventListener('input', () => { if (courante) { courante.saisie = true; setTimeout(verifier, 0); } });
+new MutationObserver(verifier).observe(compte, { attributes: true, childList: true, characterData: true, subtree: true });
 saisie.focus();`;
 
 export const FRAPPE_FINIE = `

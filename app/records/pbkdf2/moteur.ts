@@ -52,33 +52,15 @@ async function instancier(initialiser: () => Promise<WebAssembly.Instance>): Pro
   }
 }
 
-/** Milliseconds for `tranches` slices of iterations, on a throw-away key. */
-function chronometrer(wasm: ExportsPbkdf2, tranches: number): number {
-  const t0 = performance.now();
-  wasm.preparer(0);
-  wasm.commencer_bloc(0, 0, 1);
-  for (let i = 0; i < tranches; i++) wasm.iterer(TRANCHE);
-  wasm.oublier();
-  return performance.now() - t0;
-}
-
 /**
  * Each engine compiles vector code its own way: V8 runs the vector build
- * faster, JavaScriptCore the scalar one. Both are warmed (so that each runs
- * its optimised code), then timed one slice at a time in alternation; the
- * shortest slice of each counts, as a busy machine only ever adds time.
+ * faster, JavaScriptCore (the desktop window, iPhones) the scalar one. The
+ * build follows the engine, told apart by the shape of its stack traces (V8
+ * alone writes "    at f (…)"), never by a timing: timed on a loaded machine,
+ * the slower build would win as often as not.
  */
-function plusRapide(vectoriel: ExportsPbkdf2, scalaire: ExportsPbkdf2): Moteur {
-  const candidats: Moteur[] = [
-    { nom: 'vectoriel', wasm: vectoriel },
-    { nom: 'scalaire', wasm: scalaire },
-  ];
-  for (const c of candidats) chronometrer(c.wasm!, 24);
-  const meilleurs = candidats.map(() => Infinity);
-  for (let tour = 0; tour < 8; tour++) {
-    candidats.forEach((c, i) => (meilleurs[i] = Math.min(meilleurs[i], chronometrer(c.wasm!, 1))));
-  }
-  return meilleurs[1] < meilleurs[0] ? candidats[1] : candidats[0];
+export function buildPourMoteur(pile: string): 'vectoriel' | 'scalaire' {
+  return /^\s+at /m.test(pile) ? 'vectoriel' : 'scalaire';
 }
 
 function chargerMoteur(): Promise<Moteur> {
@@ -86,7 +68,9 @@ function chargerMoteur(): Promise<Moteur> {
     if (typeof WebAssembly === 'undefined') return { nom: 'script', wasm: null };
     const scalaire = await instancier(initialiserScalaire);
     const vectoriel = simdWasmDisponible() ? await instancier(initialiserSimd) : null;
-    if (vectoriel && scalaire) return plusRapide(vectoriel, scalaire);
+    if (vectoriel && scalaire) {
+      return buildPourMoteur(new Error().stack ?? '') === 'vectoriel' ? { nom: 'vectoriel', wasm: vectoriel } : { nom: 'scalaire', wasm: scalaire };
+    }
     if (vectoriel) return { nom: 'vectoriel', wasm: vectoriel };
     return scalaire ? { nom: 'scalaire', wasm: scalaire } : { nom: 'script', wasm: null };
   })();

@@ -25,42 +25,48 @@ const CAS = [
 
 /**
  * The module is built twice and the page keeps the build its engine runs
- * faster. Here the clock makes either build look faster, or the engine lacks
+ * faster: here (V8) the vector one, or the scalar one where the engine lacks
  * vector instructions.
  */
 const BUILDS = [
-  { build: 'vector build', simd: true, lent: 'scalaire' },
-  { build: 'scalar build, the faster one', simd: true, lent: 'vectoriel' },
-  { build: 'scalar build, no vector instructions', simd: false, lent: null },
+  { build: 'vector build', simd: true },
+  { build: 'scalar build, no vector instructions', simd: false },
 ] as const;
 
-async function moteurAvec(simd: boolean, lent: 'vectoriel' | 'scalaire' | null) {
+async function moteurAvec(simd: boolean) {
   const validate = WebAssembly.validate.bind(WebAssembly);
   vi.spyOn(WebAssembly, 'validate').mockImplementation((o) => (simd ? validate(o) : false));
-  // The calibration times both builds in a fixed order (vector, then scalar),
-  // each reading the clock twice; the slow one's second reading jumps ahead.
-  let horloge = 0;
-  let lecture = 0;
-  vi.spyOn(performance, 'now').mockImplementation(() => {
-    lecture++;
-    const duScalaire = Math.floor((lecture - 1) / 2) % 2 === 1;
-    const lentIci = lent !== null && (lent === 'scalaire') === duScalaire;
-    return (horloge += lecture % 2 === 0 && lentIci ? 100 : 1);
-  });
   const m = await import('./moteur');
   const nom = await m.moteurPbkdf2();
-  vi.mocked(performance.now).mockRestore();
   return { ...m, nom };
 }
 
-describe.each(BUILDS)('pbkdf2Sha256, $build', ({ simd, lent }) => {
+describe('build for the engine, from its stack traces alone', () => {
+  it.each([
+    { moteur: 'V8', pile: 'Error\n    at chargerMoteur (talven://app/assets/index.js:1:2)\n    at async x (talven://app/assets/index.js:3:4)', build: 'vectoriel' },
+    { moteur: 'JavaScriptCore', pile: 'chargerMoteur@talven://app/assets/index.js:1:2\nx@talven://app/assets/index.js:3:4', build: 'scalaire' },
+    { moteur: 'SpiderMonkey', pile: 'chargerMoteur@http://192.0.2.1/assets/index.js:1:2\n', build: 'scalaire' },
+    { moteur: 'no stack at all', pile: '', build: 'scalaire' },
+  ])('$moteur → $build', async ({ pile, build }) => {
+    const { buildPourMoteur } = await import('./moteur');
+    expect(buildPourMoteur(pile)).toBe(build);
+  });
+
+  it('does not read the clock', async () => {
+    const horloge = vi.spyOn(performance, 'now');
+    await moteurAvec(true);
+    expect(horloge).not.toHaveBeenCalled();
+  });
+});
+
+describe.each(BUILDS)('pbkdf2Sha256, $build', ({ simd }) => {
   it('is the build chosen', async () => {
-    const { nom } = await moteurAvec(simd, lent);
-    expect(nom).toBe(simd && lent === 'scalaire' ? 'vectoriel' : 'scalaire');
+    const { nom } = await moteurAvec(simd);
+    expect(nom).toBe(simd ? 'vectoriel' : 'scalaire');
   });
 
   it.each(CAS)('$nom: agrees with OpenSSL', async ({ secret, sel, iterations, longueur }) => {
-    const { pbkdf2Sha256 } = await moteurAvec(simd, lent);
+    const { pbkdf2Sha256 } = await moteurAvec(simd);
     const attendu = pbkdf2Sync(secret, sel, iterations, longueur, 'sha256').toString('hex');
     expect(hex(await pbkdf2Sha256(octets(secret), octets(sel), iterations, longueur))).toBe(attendu);
   });

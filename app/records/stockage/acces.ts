@@ -2,7 +2,7 @@
 import { MODULES } from '../catalogue';
 import { TABLE_COMPTES, TABLE_FORMATION, TABLE_META, TABLE_PARAMETRES } from '../cles';
 import { signalerApresValidation, table } from './base';
-import { lireComptesTables } from './comptage';
+import { lireComptesGardes, lireComptesTables, type ComptesTables } from './comptage';
 
 interface Cle {
   cle: string;
@@ -52,8 +52,7 @@ export async function ecrireMetaInterne(cle: string, valeur: unknown): Promise<v
   await table<Cle>(TABLE_META).put({ cle, valeur });
 }
 
-async function compterFiches(formation: boolean): Promise<Record<string, number>> {
-  const parTable = await lireComptesTables();
+function parModule(parTable: ComptesTables, formation: boolean): Record<string, number> {
   const comptes: Record<string, number> = {};
   for (const module of MODULES) {
     const c = parTable[module.table];
@@ -62,9 +61,19 @@ async function compterFiches(formation: boolean): Promise<Record<string, number>
   return comptes;
 }
 
+async function compterFiches(formation: boolean): Promise<Record<string, number>> {
+  return parModule(await lireComptesTables(), formation);
+}
+
 /** Per module id, the number of records not written in training mode. */
 export function compterFichesHorsFormation(): Promise<Record<string, number>> {
   return compterFiches(false);
+}
+
+/** The same counts when they are kept already, else null: one row read, never the records. */
+export async function compterFichesHorsFormationGardees(): Promise<Record<string, number> | null> {
+  const parTable = await lireComptesGardes();
+  return parTable && parModule(parTable, false);
 }
 
 /** Per module id, the number of practice records (written in training mode). */

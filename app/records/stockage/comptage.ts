@@ -122,6 +122,11 @@ async function reconstruire(): Promise<ComptesTables> {
   });
 }
 
+/** The kept row as it stands, or null; never rebuilt here (a read that must stay light). */
+export function lireComptesGardes(): Promise<ComptesTables | null> {
+  return lireLigne();
+}
+
 /** Counts of every module table, by table name. */
 export async function lireComptesTables(): Promise<ComptesTables> {
   return (await lireLigne()) ?? (await reconstruire());

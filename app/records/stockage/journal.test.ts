@@ -2,7 +2,8 @@ import 'fake-indexeddb/auto';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { empreinteSha256 } from '../empreinte';
 import { baseIsoleeParTest } from './test-outils';
-import { table } from './base';
+import { base, table } from './base';
+import { NB_PLAGES, lireMaillons } from './lectureJournal';
 import {
   HASH_INITIAL,
   ajouterJournal,
@@ -119,4 +120,32 @@ describe('journal chain', () => {
     expect(await verifierJournal()).toEqual({ intact: false, total: n, anomalieIndex: n - 1 });
     // 12,001 entries hashed twice in fake-indexeddb: seconds on a busy shared machine.
   }, 30_000);
+
+  it('reads every entry whatever its key, each in one range only, and finds a fault among them', async () => {
+    // Keys on both sides of every cut and outside the texts: numbers before, arrays after.
+    const ids: (string | number | string[])[] = [
+      5, -1, '', '!', '0', '0f', '1', '7z', '8', 'F0', 'a0', 'e', 'ef', 'f', 'ff', 'zz', 'é', '\uffff', ['x'], ['0', 'a'],
+    ];
+    let precedent = HASH_INITIAL;
+    const chaine: EntreeJournal[] = ids.map((id, i) => {
+      const e = {
+        id: id as string,
+        horodatage: new Date(Date.UTC(2026, 0, 1) + i).toISOString(),
+        utilisateur: 'u', action: 'CREATION', cible: `t:${i}`, details: 'version=1',
+        hash_precedent: precedent, hash_courant: '',
+      };
+      e.hash_courant = empreinteSha256(texteChaine(e));
+      precedent = e.hash_courant;
+      return e;
+    });
+    await entrees().bulkAdd(chaine);
+    // Each range alone: together they hold every entry exactly once.
+    const db = base().backendDB();
+    const lus: string[] = [];
+    for (let k = 0; k < NB_PLAGES; k++) lus.push(...(await lireMaillons(db, 'journal', k, k + 1)).map((m) => m.id));
+    expect(lus.sort()).toEqual(ids.map(String).sort());
+    expect(await verifierJournal()).toEqual({ intact: true, total: ids.length });
+    await entrees().update(chaine[13].id, { details: 'falsifie' });
+    expect(await verifierJournal()).toEqual({ intact: false, total: ids.length, anomalieIndex: 13 });
+  });
 });

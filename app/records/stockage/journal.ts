@@ -1,11 +1,18 @@
 // Hash-chained audit journal. Order: horodatage, then id — the order of the
 // horodatage index, used to find the predecessor; the check rebuilds the same
 // order in memory from a read of every entry.
-import { HASH_INITIAL, VerificateurChaine, texteChaine, type EntreeJournal, type ResultatVerification } from '../chaineJournal';
+import {
+  HASH_INITIAL,
+  parcourirChaine,
+  texteChaine,
+  type EntreeJournal,
+  type ResultatVerification,
+} from '../chaineJournal';
 import { TABLE_JOURNAL } from '../cles';
 import { empreinteSha256 } from '../empreinte';
 import { maintenantIso, nouvelUuid } from '../ids';
 import { base, signalerApresValidation, table } from './base';
+import { NB_PLAGES, empreintesEnTravailleur, empreintesNatives, lireMaillons } from './lectureJournal';
 
 export { HASH_INITIAL, texteChaine, type EntreeJournal, type ResultatVerification } from '../chaineJournal';
 
@@ -65,72 +72,23 @@ export async function ajouterJournal(utilisateur: string, action: string, cible:
   return entree;
 }
 
-/** Entries per read: small enough to hash one lot while the next is read. */
-const LOT_VERIFICATION = 5000;
-
-interface Verification {
-  ajouter(lot: EntreeJournal[]): void;
-  resultat(): Promise<ResultatVerification>;
-}
-
-function verificationSurCeFil(): Verification {
-  const v = new VerificateurChaine();
-  return { ajouter: (lot) => v.ajouter(lot), resultat: async () => v.resultat() };
-}
-
-/** The hashing in a worker; any trouble with it and the whole check runs again here. */
-function verificationEnTravailleur(): Verification | null {
-  let w: Worker;
-  try {
-    w = new Worker(new URL('../chaineJournal.worker.ts', import.meta.url), { type: 'module' });
-  } catch {
-    return null;
-  }
-  const reponse = new Promise<ResultatVerification>((resoudre, rejeter) => {
-    w.onmessage = (e: MessageEvent<{ resultat?: ResultatVerification; erreur?: string }>) =>
-      e.data.resultat ? resoudre(e.data.resultat) : rejeter(new Error(e.data.erreur));
-    w.onerror = (e) => rejeter(new Error(e.message));
-  });
-  return {
-    ajouter: (lot) => w.postMessage({ lot }),
-    resultat: async () => {
-      w.postMessage({ fin: true });
-      try {
-        return await reponse;
-      } finally {
-        w.terminate();
-      }
-    },
-  };
-}
-
 /**
- * Every entry is read, by primary key and in lots, whatever its fields hold:
- * an index would skip an entry whose horodatage is missing. Nothing stored is
- * trusted; the whole chain is checked each time.
+ * Every entry is read, by primary key, whatever its fields hold: an index
+ * would skip an entry whose horodatage is missing. Nothing stored is trusted;
+ * the whole chain is checked each time.
  */
-async function lireEtVerifier(verification: Verification): Promise<ResultatVerification> {
-  const journal = table<EntreeJournal>(TABLE_JOURNAL);
-  let dernier: string | undefined;
-  for (;;) {
-    const lot = await (dernier === undefined ? journal.orderBy(':id') : journal.where(':id').above(dernier)).limit(LOT_VERIFICATION).toArray();
-    if (lot.length > 0) verification.ajouter(lot);
-    if (lot.length < LOT_VERIFICATION) break;
-    dernier = lot[lot.length - 1].id;
-  }
-  return verification.resultat();
-}
-
 export async function verifierJournal(): Promise<ResultatVerification> {
-  const travailleur = typeof Worker === 'undefined' ? null : verificationEnTravailleur();
-  if (travailleur) {
-    try {
-      return await lireEtVerifier(travailleur);
-    } catch {
-      // A worker that cannot load must not cost the owner the check.
-    }
+  const db = base();
+  if (!db.isOpen()) await db.open();
+  if (typeof Worker === 'undefined') {
+    return parcourirChaine(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, empreintesNatives));
   }
-  return lireEtVerifier(verificationSurCeFil());
+  const travailleur = empreintesEnTravailleur();
+  try {
+    return parcourirChaine(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, travailleur.empreintes));
+  } finally {
+    travailleur.fermer();
+  }
 }
 
 /** The n entries that come last in journal order, newest first. */

@@ -123,6 +123,8 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   });
   const ensembleSelection = useMemo(() => new Set(selection), [selection]);
   const texteCompte = useMemo(() => ligneCompte(filtrees, role.peutEcrire), [filtrees, role.peutEcrire]);
+  // Busy while the list still shows an earlier text or filter than the field: assistive tools (and timings) wait for it.
+  const enRetard = recherche !== rechercheDifferee || filtreStatut !== filtreDiffere;
 
   const contexte = () => ({ recherche, filtreStatut, triColonne: tri.colonne, triSens: tri.sens, scrollY: scrollY.current });
   useEffect(() => {
@@ -296,7 +298,9 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
       <header className="talven-module-tete">
         <div>
           <h1 className="talven-module-titre">{config.nom}</h1>
-          <p className="talven-module-compte">{texteCompte}</p>
+          <p className="talven-module-compte" aria-busy={enRetard || undefined}>
+            {texteCompte}
+          </p>
         </div>
         {vue === 'liste' && (
           <OutilsListe

@@ -90,7 +90,6 @@ export function TableBureau(p: ProprietesTable) {
     [p.module],
   );
   const nbColonnes = colonnes.length + 2;
-  const rangs = useMemo(() => new Map(p.fiches.map((f, i) => [f.id, i + 1])), [p.fiches]);
   const cible = p.modeAlignement ? p.cible : null;
   return (
     <div className="talven-table-cadre">
@@ -136,11 +135,11 @@ export function TableBureau(p: ProprietesTable) {
           elements={p.fiches}
           hauteurLigne={HAUTEUR_LIGNE_BUREAU}
           nbColonnes={nbColonnes}
-          rendreLigne={(f) => (
+          rendreLigne={(f, position) => (
             <Ligne
               key={f.id}
               fiche={f}
-              rang={rangs.get(f.id) ?? 1}
+              rang={position + 1}
               prefs={p.prefs}
               modeAlignement={p.modeAlignement}
               cleCiblee={cible && cible.idFiche === f.id ? cible.cle : null}

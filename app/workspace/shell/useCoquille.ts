@@ -2,7 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 
 import { droitsDuRole, type Compte } from '../../access';
 import { compterTables, ecrivainCollaborateur, type OnMutationExterne, type TablesSnapshot } from '../../lan';
-import { MODULES, compterFichesHorsFormation, ecrivainLocal } from '../../records';
+import { MODULES, compterFichesHorsFormation, compterFichesHorsFormationGardees, ecrivainLocal } from '../../records';
 import { useChangements } from '../../ui';
 import type { CleEcran } from './registre';
 import { useNavigation } from './useNavigation';
@@ -47,6 +47,20 @@ export function useCoquille(compte: Compte | null, modeCollaborateur: boolean, a
       /* counts stay as they were; the module screens report their own read errors */
     }
   }, []);
+
+  // Read while the lock screen waits for the PIN, the kept row only: the
+  // dashboard then comes up with its counts, and the count on arrival follows.
+  useEffect(() => {
+    if (modeCollaborateur || actif) return;
+    let vivant = true;
+    compterFichesHorsFormationGardees().then(
+      (c) => vivant && c && setCompteurs((avant) => avant ?? c),
+      () => undefined,
+    );
+    return () => {
+      vivant = false;
+    };
+  }, [modeCollaborateur, actif]);
 
   // Counted when the workspace comes on screen: after start-up with an open session, set-up or unlock.
   useEffect(() => {

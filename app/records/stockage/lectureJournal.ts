@@ -1,0 +1,98 @@
+// The journal read whole for its check, through IndexedDB itself: every
+// range asked at once, each lot hashed as it arrives.
+//
+// On the page's own connection rather than in workers: WebKit serves a
+// worker's IndexedDB through the page's thread and copies every result across
+// threads once more, which made the check three times slower than a plain read.
+// The hashing, though, goes to a worker: even the native digest costs the
+// calling thread a task and a promise per entry, half a plain read again.
+import { VerificateurChaine, texteChaine, type EntreeJournal, type Maillon } from '../chaineJournal';
+import { empreintesSha256Natives } from '../empreinte';
+
+/**
+ * Cuts of the primary-key space. Ids are UUIDs, spread evenly over their first
+ * hex digit; the open ends take any other key (numbers, other texts, arrays),
+ * so that the ranges together hold every entry whatever its id.
+ */
+const COUPES = '123456789abcdef'.split('');
+export const NB_PLAGES = COUPES.length + 1;
+
+function plage(k: number): IDBKeyRange | null {
+  const bas = k > 0 ? COUPES[k - 1] : undefined;
+  const haut = k < COUPES.length ? COUPES[k] : undefined;
+  if (bas === undefined) return haut === undefined ? null : IDBKeyRange.upperBound(haut, true);
+  return haut === undefined ? IDBKeyRange.lowerBound(bas) : IDBKeyRange.bound(bas, haut, false, true);
+}
+
+/** Digests of a lot computed elsewhere (natively); undefined leaves them to the script digest. */
+export type Empreintes = (lot: readonly EntreeJournal[]) => Promise<readonly string[] | undefined>;
+
+export const empreintesNatives: Empreintes = (lot) => empreintesSha256Natives(lot.map(texteChaine));
+
+/**
+ * Links of the entries in ranges [debut, fin), in journal order. One
+ * transaction, every range asked at once: the store streams the lots back
+ * without a round trip between them while the ones already in are hashed.
+ */
+export function lireMaillons(db: IDBDatabase, nomTable: string, debut: number, fin: number, empreintes?: Empreintes): Promise<Maillon[]> {
+  return new Promise((resoudre, rejeter) => {
+    const verificateur = new VerificateurChaine();
+    let hachage: Promise<void> = Promise.resolve();
+    let tx: IDBTransaction;
+    try {
+      tx = db.transaction(nomTable, 'readonly');
+    } catch (erreur) {
+      rejeter(erreur);
+      return;
+    }
+    const store = tx.objectStore(nomTable);
+    for (let k = debut; k < fin; k++) {
+      const requete = store.getAll(plage(k));
+      requete.onsuccess = () => {
+        const lot = requete.result as EntreeJournal[];
+        // Hashing starts at once; only the adding waits its turn.
+        const calculees = empreintes?.(lot);
+        hachage = hachage.then(async () => verificateur.ajouter(lot, await calculees));
+      };
+    }
+    tx.oncomplete = () => hachage.then(() => resoudre(verificateur.tries()), rejeter);
+    tx.onabort = () => rejeter(tx.error ?? new Error('Lecture du journal interrompue'));
+  });
+}
+
+/** Hashes in a worker; one that fails leaves the lots to the native digest here. */
+export function empreintesEnTravailleur(): { empreintes: Empreintes; fermer(): void } {
+  let w: Worker | null = null;
+  try {
+    w = new Worker(new URL('./journal.worker.ts', import.meta.url), { type: 'module' });
+  } catch {
+    return { empreintes: empreintesNatives, fermer: () => undefined };
+  }
+  const travailleur = w;
+  const attentes = new Map<number, (empreintes: string | undefined) => void>();
+  let numero = 0;
+  let enPanne = false;
+  const panne = () => {
+    enPanne = true;
+    for (const suite of attentes.values()) suite(undefined);
+    attentes.clear();
+  };
+  travailleur.onmessage = (e: MessageEvent<{ numero: number; empreintes: string }>) => {
+    attentes.get(e.data.numero)?.(e.data.empreintes);
+    attentes.delete(e.data.numero);
+  };
+  travailleur.onerror = panne;
+  const empreintes: Empreintes = async (lot) => {
+    if (enPanne) return empreintesNatives(lot);
+    const textes = lot.map(texteChaine);
+    const longueurs = Int32Array.from(textes, (t) => t.length);
+    const n = ++numero;
+    const recues = await new Promise<string | undefined>((suite) => {
+      attentes.set(n, suite);
+      travailleur.postMessage({ numero: n, texte: textes.join(''), longueurs }, [longueurs.buffer]);
+    });
+    if (recues === undefined || recues.length !== 64 * lot.length) return empreintesNatives(lot);
+    return Array.from(lot, (_, i) => recues.slice(64 * i, 64 * i + 64));
+  };
+  return { empreintes, fermer: () => travailleur.terminate() };
+}
