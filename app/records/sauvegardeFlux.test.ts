@@ -1,6 +1,6 @@
 import 'fake-indexeddb/auto';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
@@ -48,7 +48,9 @@ with open(sys.argv[1], 'rb') as f:
 cle = PBKDF2HMAC(algorithm=hashes.SHA256(), length=32, salt=bytes(c['sel']), iterations=c['iterations']).derive(sys.argv[2].encode('utf-8'))
 sys.stdout.buffer.write(AESGCM(cle).decrypt(bytes(c['iv']), bytes(c['donnees']), None))
 `;
-  return execFileSync('python3', ['-c', script, chemin, phrase], { maxBuffer: 256 * 1024 * 1024 }).toString('utf-8');
+  // Debian's interpreter, where the build installs python3-cryptography: a `python3` earlier in PATH may lack it.
+  const python = existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
+  return execFileSync(python, ['-c', script, chemin, phrase], { maxBuffer: 256 * 1024 * 1024 }).toString('utf-8');
 }
 
 describe('fichier de sauvegarde produit en morceaux', () => {
