@@ -33,7 +33,10 @@ ouverture.onsuccess = () => {
  * (an operation can outlast one WebDriver request).
  */
 export const MESURER = `
-const [attendu, message = 'message-parametres', bouton = 'confirmer-sauvegarde'] = arguments;
+// WebDriver hands an omitted argument over as null, which a default would not replace.
+const attendu = arguments[0];
+const message = arguments[1] ?? 'message-parametres';
+const bouton = arguments[2] === undefined || arguments[2] === null ? 'confirmer-sauvegarde' : arguments[2];
 window.__mesureBanc = null;
 const fini = (mesure) => { window.__mesureBanc = mesure; };
 let dernier = performance.now();
