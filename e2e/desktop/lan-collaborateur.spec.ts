@@ -52,6 +52,8 @@ async function attendreFicheProprietaire(test: (f: Fiche) => boolean, delai = DE
 async function journalProprietaire(): Promise<string[][]> {
   await atelier.cliquerTestId('nav-journal');
   await atelier.attendre(present('ecran-journal'));
+  // The screen shows before its entries are read: wait for the rows, or an empty list is read.
+  await atelier.attendre(`document.querySelectorAll('[data-testid="ecran-journal"] tbody tr').length > 0`);
   return atelier.session.executer<string[][]>(
     `return [...document.querySelectorAll('[data-testid="ecran-journal"] tbody tr')].map((tr) => [...tr.querySelectorAll('td')].slice(1, 4).map((td) => td.textContent));`,
   );
