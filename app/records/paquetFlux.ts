@@ -19,6 +19,8 @@ function indente(valeur: unknown, profondeur: number): string {
 export interface ProgressionPaquet {
   faites: number;
   total: number;
+  /** An import's first reading of the file counts bytes, its merge records. */
+  etape?: 'lecture';
 }
 
 /**

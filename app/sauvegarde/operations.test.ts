@@ -297,6 +297,16 @@ describe('sync packages', () => {
     // Once deleted v2 without a journal entry before failing on the null.
     { cas: 'a null tombstone after a valid one', texte: JSON.stringify({ tables: { [REP]: [fiche('ok', 1)] }, tombstones: [{ table: REP, id: 'v2' }, null] }) },
     { cas: 'a tombstone that is a text', texte: JSON.stringify({ tables: {}, tombstones: [{ table: REP, id: 'v2' }, 'v3'] }) },
+    // Cut inside the second record's list: the first lot and the tombstone must not have gone in.
+    { cas: 'a truncated package', texte: paquet({ [REP]: [fiche('ok', 1), fiche('v2', 9)] }, [{ table: REP, id: 'v3' }]).slice(0, -40) },
+    { cas: 'a package cut before its last brace', texte: paquet({ [REP]: [fiche('ok', 1)] }, [{ table: REP, id: 'v2' }]).slice(0, -1) },
+    { cas: 'random bytes', texte: new Blob([Uint8Array.from({ length: 3 * 1024 * 1024 }, (_, i) => (i * 2654435761) >>> 24)]) },
+    { cas: 'random bytes after a package opening', texte: new Blob(['{"tables":{"' + REP + '":[{"id":"a","x":"', Uint8Array.from({ length: 1 << 20 }, (_, i) => (i * 40503) >>> 8)]) },
+    { cas: 'bytes that are not UTF-8 inside a record', texte: new Blob(['{"tables":{"' + REP + '":[{"id":"a","client":"', new Uint8Array([0xff, 0xfe]), '"}]}}']) },
+    { cas: 'a JSON list', texte: JSON.stringify([{ tables: { [REP]: [fiche('ok', 1)] } }]) },
+    { cas: 'text after the package', texte: paquet({ [REP]: [fiche('ok', 1)] }) + ' {}' },
+    { cas: 'a second tables member', texte: '{"tables":{"' + REP + '":[' + JSON.stringify(fiche('ok', 1)) + ']},"tables":{}}' },
+    { cas: 'a record that is not valid JSON', texte: '{"tables":{"' + REP + '":[{"id":"ok","version_enregistrement":1,}]}}' },
   ])('refuses $cas and changes nothing', async ({ texte }) => {
     await local();
     const avant = await instantaneBase();

@@ -4,7 +4,7 @@ import { enregistrerFichier, enregistrerFichierEnMorceaux, texteEnBase64 } from 
 import {
   IDENTIFIANT_PAQUET,
   LONGUEUR_PHRASE_MIN,
-  fusionnerPaquet,
+  fusionnerLotsPaquet,
   fusionnerProfil,
   compterFichesFormation,
   compterFichesHorsFormation,
@@ -12,6 +12,7 @@ import {
   morceauxPaquetSync,
   maintenantIso,
   morceauxSauvegarde,
+  ouvrirPaquetFichier,
   restaurerSauvegardeFichier,
   type ConflitPaquet,
   type ProfilOrganisation,
@@ -99,12 +100,23 @@ export interface ResultatImportPaquet {
 }
 
 export async function importerPaquetSync(
-  texteFichier: string,
+  fichier: Blob | string,
   utilisateur: string,
   surProgression?: (p: ProgressionPaquet) => void,
 ): Promise<ResultatImportPaquet> {
   try {
-    const r = await fusionnerPaquet(JSON.parse(texteFichier), utilisateur || 'proprietaire', (faites, total) => surProgression?.({ faites, total }));
+    // Checked whole in a worker before anything changes, then merged here a lot at a time.
+    const paquet = await ouvrirPaquetFichier(typeof fichier === 'string' ? new Blob([fichier]) : fichier, (faites, total) =>
+      surProgression?.({ faites, total, etape: 'lecture' }),
+    );
+    let r;
+    try {
+      r = await fusionnerLotsPaquet(paquet.tombstones, paquet.total, paquet.lots, utilisateur || 'proprietaire', (faites, total) =>
+        surProgression?.({ faites, total }),
+      );
+    } finally {
+      paquet.fermer();
+    }
     return {
       message: `Synchronisation : ${r.ajoutes} ajouté(s), ${r.misAJour} mis à jour, ${r.supprimes} supprimé(s), ${r.conflits.length} conflit(s) à arbitrer.`,
       conflits: r.conflits,

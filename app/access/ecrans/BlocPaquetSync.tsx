@@ -1,7 +1,7 @@
 import { useState, type ChangeEvent } from 'react';
 
-import { MESSAGE_PAQUET_INVALIDE, exporterPaquetSync, importerPaquetSync, type ConflitPaquet } from '../../sauvegarde';
-import { BarreProgression, Icone, lireTexteFichier, type Progression } from '../../ui';
+import { exporterPaquetSync, importerPaquetSync, type ConflitPaquet, type ProgressionPaquet } from '../../sauvegarde';
+import { BarreProgression, Icone, type Progression } from '../../ui';
 
 /** Sync package export and import: work carried between devices that share no network. */
 export function BlocPaquetSync(p: {
@@ -13,7 +13,12 @@ export function BlocPaquetSync(p: {
   onConflits?: (conflits: ConflitPaquet[]) => void;
 }) {
   const [progression, setProgression] = useState<{ libelle: string; valeur: Progression } | null>(null);
-  const suivre = (libelle: string) => (v: { faites: number; total: number }) => setProgression({ libelle, valeur: { ...v, unite: 'fiches' } });
+  const suivre = (libelle: string) => (v: ProgressionPaquet) =>
+    setProgression(
+      v.etape === 'lecture'
+        ? { libelle: 'Lecture du paquet', valeur: { faites: v.faites, total: v.total, unite: 'pourcent' } }
+        : { libelle, valeur: { faites: v.faites, total: v.total, unite: 'fiches' } },
+    );
 
   const exporter = () =>
     p.occuper(async () => {
@@ -32,14 +37,7 @@ export function BlocPaquetSync(p: {
     e.target.value = '';
     if (!fichier) return;
     await p.occuper(async () => {
-      let texte: string;
-      try {
-        texte = await lireTexteFichier(fichier);
-      } catch {
-        p.onMessage(MESSAGE_PAQUET_INVALIDE);
-        return;
-      }
-      const r = await importerPaquetSync(texte, p.auteur, suivre('Import du paquet'));
+      const r = await importerPaquetSync(fichier, p.auteur, suivre('Import du paquet'));
       setProgression(null);
       if (r.conflits.length > 0) p.onConflits?.(r.conflits);
       p.onMessage(r.message);

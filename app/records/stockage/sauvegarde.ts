@@ -134,12 +134,10 @@ const idValide = (f: unknown): f is FicheModule =>
   estObjet(f) && (typeof f.id === 'string' ? f.id !== '' : typeof f.id === 'number' && Number.isFinite(f.id));
 
 /**
- * Merges a package: its tombstones first, then each listed table record by
- * record. Added and newer records are written exactly as they come (envelope
- * included, no journal entry); equal versions that disagree come back as
- * conflicts and nothing is written for them. A package whose lists hold
- * something that is not a record, or whose tombstone list holds something
- * that is not a tombstone, is refused before anything is changed.
+ * Merges a package held whole: its tombstones first, then each listed table.
+ * A package whose lists hold something that is not a record, or whose
+ * tombstone list holds something that is not a tombstone, is refused before
+ * anything is changed.
  */
 export async function fusionnerPaquet(
   paquet: unknown,
@@ -148,51 +146,67 @@ export async function fusionnerPaquet(
 ): Promise<ResultatFusionPaquet> {
   if (!estObjet(paquet)) throw new Error("Ce n'est pas un paquet de synchronisation.");
   const tablesPaquet = estObjet(paquet.tables) ? paquet.tables : {};
-  const entrantes = MODULES.map((m) => ({ nom: m.table, fiches: tablesPaquet[m.table] })).filter(
-    (t): t is { nom: string; fiches: unknown[] } => Array.isArray(t.fiches),
+  const entrantes = MODULES.map((m) => ({ table: m.table, fiches: tablesPaquet[m.table] })).filter(
+    (t): t is { table: string; fiches: FicheModule[] } => Array.isArray(t.fiches),
   );
-  for (const t of entrantes) if (!t.fiches.every(idValide)) throw new Error(`Fiche sans identifiant dans ${t.nom}.`);
-  const tombstones = paquet.tombstones;
-  if (Array.isArray(tombstones) && !tombstones.every(estObjet)) throw new Error('Suppression illisible dans le paquet.');
+  for (const t of entrantes) if (!t.fiches.every(idValide)) throw new Error(`Fiche sans identifiant dans ${t.table}.`);
+  const tombstones = Array.isArray(paquet.tombstones) ? paquet.tombstones : [];
+  if (!tombstones.every(estObjet)) throw new Error('Suppression illisible dans le paquet.');
+  async function* lots() {
+    for (const { table: nom, fiches } of entrantes)
+      for (let debut = 0; debut < fiches.length; debut += LOT_FUSION) yield { table: nom, fiches: fiches.slice(debut, debut + LOT_FUSION) };
+  }
+  const total = entrantes.reduce((n, t) => n + t.fiches.length, 0);
+  return fusionnerLotsPaquet(tombstones as Tombstone[], total, lots(), utilisateur, surProgression);
+}
 
-  const supprimes = Array.isArray(tombstones) && tombstones.length > 0 ? await appliquerTombstones(tombstones as Tombstone[], utilisateur) : 0;
-
+/**
+ * Merges a package already checked whole, given as its tombstones and its
+ * records in lots of one module table each: the tombstones first, then each
+ * lot. Added and newer records are written exactly as they come (envelope
+ * included, no journal entry); equal versions that disagree come back as
+ * conflicts and nothing is written for them. Each lot is one short
+ * transaction, and the page breathes between them.
+ */
+export async function fusionnerLotsPaquet(
+  tombstones: readonly Tombstone[],
+  total: number,
+  lots: AsyncIterable<{ table: string; fiches: readonly FicheModule[] }>,
+  utilisateur: string,
+  surProgression?: (faites: number, total: number) => void,
+): Promise<ResultatFusionPaquet> {
+  const supprimes = tombstones.length > 0 ? await appliquerTombstones([...tombstones], utilisateur) : 0;
   let ajoutes = 0;
   let misAJour = 0;
   const conflits: ConflitPaquet[] = [];
-  const total = entrantes.reduce((n, t) => n + t.fiches.length, 0);
   let faites = 0;
-  for (const { nom, fiches: toutes } of entrantes) {
+  for await (const { table: nom, fiches } of lots) {
     const cible = table<FicheModule, string>(nom);
-    // In lots: each lot's comparison and writes are one short transaction, and the page breathes between them.
-    for (let debut = 0; debut < toutes.length; debut += LOT_FUSION) {
-      const fiches = toutes.slice(debut, debut + LOT_FUSION) as FicheModule[];
-      const ecrites = await base().transaction('rw', [cible, table(TABLE_META)], async () => {
-        const locales = await cible.bulkGet(fiches.map((f) => f.id));
-        const aEcrire: FicheModule[] = [];
-        const ecart = new EcartComptes();
-        fiches.forEach((distant, i) => {
-          const local = locales[i];
-          if (!local) {
-            ajoutes++;
-            aEcrire.push(distant);
-            ecart.remplacer(nom, undefined, distant);
-          } else if (versionDe(distant) > versionDe(local)) {
-            misAJour++;
-            aEcrire.push(distant);
-            ecart.remplacer(nom, local, distant);
-          } else if (versionDe(distant) === versionDe(local) && contenuDiffere(local, distant)) {
-            conflits.push({ table: nom, id: String(distant.id), local, distant, source: 'paquet' });
-          }
-        });
-        await cible.bulkPut(aEcrire);
-        await ecart.appliquer();
-        return aEcrire;
+    const ecrites = await base().transaction('rw', [cible, table(TABLE_META)], async () => {
+      const locales = await cible.bulkGet(fiches.map((f) => f.id));
+      const aEcrire: FicheModule[] = [];
+      const ecart = new EcartComptes();
+      fiches.forEach((distant, i) => {
+        const local = locales[i];
+        if (!local) {
+          ajoutes++;
+          aEcrire.push(distant);
+          ecart.remplacer(nom, undefined, distant);
+        } else if (versionDe(distant) > versionDe(local)) {
+          misAJour++;
+          aEcrire.push(distant);
+          ecart.remplacer(nom, local, distant);
+        } else if (versionDe(distant) === versionDe(local) && contenuDiffere(local, distant)) {
+          conflits.push({ table: nom, id: String(distant.id), local, distant, source: 'paquet' });
+        }
       });
-      if (ecrites.length > 0) signalerApresValidation([nom], detailTable(nom, ecrites));
-      faites += fiches.length;
-      surProgression?.(faites, total);
-    }
+      await cible.bulkPut(aEcrire);
+      await ecart.appliquer();
+      return aEcrire;
+    });
+    if (ecrites.length > 0) signalerApresValidation([nom], detailTable(nom, ecrites));
+    faites += fiches.length;
+    surProgression?.(faites, total);
   }
   return { ajoutes, misAJour, supprimes, conflits };
 }
