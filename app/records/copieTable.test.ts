@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import type { FicheModule } from './catalogue-types';
 import { abonnerCopie, appliquerDetail, PREMIER_LOT, type EtatCopie } from './copieTable';
 import { base } from './stockage/base';
-import { enregistrerFiche, supprimerFiches } from './stockage/fiches';
+import { enregistrerFiche, enregistrerFiches, listerFiches, supprimerFiches } from './stockage/fiches';
 import { fusionnerPaquet, restaurerDonnees } from './stockage/sauvegarde';
 import { appliquerTombstones } from './stockage/tombstones';
 import { baseIsoleeParTest } from './stockage/test-outils';
@@ -152,6 +152,55 @@ describe('kept copy of a module table', () => {
   });
 });
 
+/** The list a full read of the table gives: newest change first, equals in primary-key order. */
+const relue = async (formation = false) =>
+  (await listerFiches(REP))
+    .filter((f) => (f.est_formation === true) === formation)
+    .sort((a, b) => (String(a.modifie_le) < String(b.modifie_le) ? 1 : String(a.modifie_le) > String(b.modifie_le) ? -1 : 0));
+
+/** Same records, same order of change times; equals may stand in another order. */
+function commeRelue(copie: readonly FicheModule[], lue: readonly FicheModule[]) {
+  expect(copie.map((f) => f.modifie_le)).toEqual(lue.map((f) => f.modifie_le));
+  const parId = (l: readonly FicheModule[]) => [...l].sort((a, b) => (String(a.id) < String(b.id) ? -1 : 1));
+  expect(parId(copie)).toEqual(parId(lue));
+}
+
+describe('patched copy against a full read', () => {
+  it('follows lots, single saves, deletes, merges and training writes as a full read of the table would give', async () => {
+    // Many records share one change time, as a restore or an import gives them.
+    await base().table(REP).bulkPut(Array.from({ length: 300 }, (_, i) => fiche(`f${String(i).padStart(4, '0')}`, jour(i % 7))));
+    const copie = suivre(REP);
+    await copie.attendre((e) => e.complete);
+    let graine = 7;
+    const hasard = (n: number) => ((graine = (graine * 1103515245 + 12345) % 2 ** 31) % n);
+    const unId = () => `f${String(hasard(320)).padStart(4, '0')}`;
+    for (let tour = 0; tour < 25; tour++) {
+      const avant = copie.etats.length;
+      switch (tour % 5) {
+        case 0:
+          await enregistrerFiches(REP, Array.from({ length: 40 }, (_, i) => (i % 3 === 0 ? { id: unId(), note: `t${tour}` } : { nom_client: `n${tour}-${i}` })), 'u');
+          break;
+        case 1:
+          await enregistrerFiche(REP, { id: unId(), note: 'seule' }, 'u');
+          break;
+        case 2:
+          await supprimerFiches(REP, [unId(), unId(), 'absente', unId()], 'u');
+          break;
+        case 3:
+          await fusionnerPaquet({ tables: { [REP]: [fiche(unId(), jour(hasard(9)), { version_enregistrement: 99 }), fiche(`p${tour}`, jour(3))] } }, 'u');
+          break;
+        case 4:
+          await enregistrerFiche(REP, { id: unId(), note: 'formation' }, 'u', true);
+      }
+      expect(copie.etats.length, `tour ${tour}`).toBeGreaterThan(avant);
+      commeRelue(copie.dernier.fiches, await relue());
+    }
+    // The patches never read the table again.
+    expect(copie.etats.every((e, i) => i < 2 || e.complete)).toBe(true);
+    copie.arret();
+  });
+});
+
 describe('appliquerDetail', () => {
   it('removes, replaces and inserts in newest-change order, leaving the given list as it was', () => {
     const liste = [fiche('c', jour(3)), fiche('b', jour(2)), fiche('a', jour(1))];
@@ -162,5 +211,15 @@ describe('appliquerDetail', () => {
     );
     expect(ids({ fiches: resultat, complete: true })).toEqual(['a', 'b', 'n']);
     expect(ids({ fiches: liste, complete: true })).toEqual(['c', 'b', 'a']);
+  });
+
+  it('puts writes that meet at one place newest first, equals in the order given, and keeps the index it is given', () => {
+    const liste = [fiche('c', jour(3)), fiche('a', jour(1))];
+    const index = new Map(liste.map((f) => [f.id, f]));
+    const ecrites = [fiche('n1', jour(2)), fiche('n2', jour(2) + 'x'), fiche('n3', jour(2)), fiche('fin', jour(0))];
+    const resultat = appliquerDetail(liste, { ecrites, supprimees: ['a'] }, false, index);
+    expect(ids({ fiches: resultat, complete: true })).toEqual(['c', 'n2', 'n1', 'n3', 'fin']);
+    expect([...index.keys()].sort()).toEqual(['c', 'fin', 'n1', 'n2', 'n3']);
+    expect(appliquerDetail(resultat, { ecrites: [], supprimees: ['n1', 'fin'] }, false, index).map((f) => f.id)).toEqual(['c', 'n2', 'n3']);
   });
 });

@@ -44,13 +44,70 @@ function position(fiches: readonly FicheModule[], fiche: FicheModule): number {
   return bas;
 }
 
-/** A list with the detail's removals and writes applied; writes of the other mode leave it. */
-export function appliquerDetail(fiches: readonly FicheModule[], detail: DetailTable, formation: boolean): FicheModule[] {
-  const touches = new Set<string>([...detail.supprimees.map(String), ...detail.ecrites.map((f) => String(f.id))]);
-  const resultat = touches.size > 0 ? fiches.filter((f) => !touches.has(String(f.id))) : fiches.slice();
-  for (const f of detail.ecrites) {
-    if ((f.est_formation === true) !== formation) continue;
-    resultat.splice(position(resultat, f), 0, f);
+/** Where the list holds this very record: among those of its change time, found by halving. */
+function retrouver(fiches: readonly FicheModule[], fiche: FicheModule): number {
+  const m = modification(fiche);
+  let bas = 0;
+  let haut = fiches.length;
+  while (bas < haut) {
+    const milieu = (bas + haut) >> 1;
+    if (modification(fiches[milieu]) > m) bas = milieu + 1;
+    else haut = milieu;
+  }
+  for (let i = bas; i < fiches.length && modification(fiches[i]) === m; i++) if (fiches[i] === fiche) return i;
+  return fiches.indexOf(fiche);
+}
+
+/** Each record of the list by its id. */
+export function indexerCopie(fiches: readonly FicheModule[]): Map<string, FicheModule> {
+  return new Map(fiches.map((f) => [String(f.id), f]));
+}
+
+/**
+ * A list with the detail's removals and writes applied; writes of the other
+ * mode leave it. The records touched are found through `index` (each id to
+ * its record in `fiches`), which is brought up to date with the result: the
+ * work is the lot's, not the table's, but for copying the list once.
+ */
+export function appliquerDetail(
+  fiches: readonly FicheModule[],
+  detail: DetailTable,
+  formation: boolean,
+  index: Map<string, FicheModule> = indexerCopie(fiches),
+): FicheModule[] {
+  const retraits: number[] = [];
+  const retirer = (id: string) => {
+    const presente = index.get(id);
+    if (!presente) return;
+    index.delete(id);
+    const i = retrouver(fiches, presente);
+    if (i >= 0) retraits.push(i);
+  };
+  for (const id of detail.supprimees) retirer(String(id));
+  for (const f of detail.ecrites) retirer(String(f.id));
+  retraits.sort((x, y) => x - y);
+  // Each kept write at its place in the list as given, after its equals; writes
+  // meeting at one place go newest first, in the order given when equal.
+  const insertions = detail.ecrites
+    .filter((f) => (f.est_formation === true) === formation)
+    .map((fiche, rang) => ({ fiche, rang, place: position(fiches, fiche) }));
+  insertions.sort((x, y) => x.place - y.place || parModificationDecroissante(x.fiche, y.fiche) || x.rang - y.rang);
+  for (const { fiche } of insertions) index.set(String(fiche.id), fiche);
+  const resultat: FicheModule[] = [];
+  let i = 0;
+  let r = 0;
+  let k = 0;
+  for (;;) {
+    const prochaine = Math.min(retraits[r] ?? Infinity, insertions[k]?.place ?? Infinity);
+    const fin = Math.min(prochaine, fiches.length);
+    for (; i < fin; i++) resultat.push(fiches[i]);
+    if (prochaine === Infinity || (prochaine >= fiches.length && k >= insertions.length)) break;
+    if (k < insertions.length && insertions[k].place === prochaine) {
+      resultat.push(insertions[k++].fiche);
+    } else {
+      i = prochaine + 1;
+      r++;
+    }
   }
   return resultat;
 }
@@ -147,9 +204,17 @@ class CopieTable {
     }
   }
 
+  /** Ids of the published list, kept from one patch to the next. */
+  private index: { de: readonly FicheModule[]; ids: Map<string, FicheModule> } | null = null;
+
   suivre(detail: DetailTable | undefined): void {
     if (detail && this.etat.complete) {
-      this.publier({ fiches: appliquerDetail(this.etat.fiches, detail, this.formation), complete: true });
+      const avant = this.etat.fiches;
+      // A list published by a read is indexed once, at its first patch.
+      if (this.index?.de !== avant) this.index = { de: avant, ids: indexerCopie(avant) };
+      const apres = appliquerDetail(avant, detail, this.formation, this.index.ids);
+      this.index.de = apres;
+      this.publier({ fiches: apres, complete: true });
       return;
     }
     // Nothing said what changed, or a read is under way and may have missed it.
