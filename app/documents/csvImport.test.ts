@@ -75,6 +75,9 @@ describe('découpe du fichier en lignes', () => {
     ['a;b\r\n1;"x\r\n\r\ny"\r\n2;z', ['a;b', '1;"x\n\ny"', '2;z'], ';'],
     // a stray quote inside a text does not swallow the next lines
     ['a;b\n6,1" OLED;x\n2;z', ['a;b', '6,1" OLED;x', '2;z'], ';'],
+    // a quoted cell left open to the end of the file: one record per line from there on
+    ['a;b\n1;"ouvert\n2;z\n\n3;w\n', ['a;b', '1;"ouvert', '2;z', '3;w'], ';'],
+    ['a;b\r\n1;"x\r\ny"\r\n2;"ouvert ""cité""\r\n3;w', ['a;b', '1;"x\ny"', '2;"ouvert ""cité""', '3;w'], ';'],
   ])('%j', (texte, lignes, separateur) => {
     expect(lignesCsv(texte), JSON.stringify(texte)).toEqual({ lignes, separateur });
   });
@@ -162,6 +165,34 @@ describe('import CSV', () => {
     const { ecrivain, ecrites } = ecrivainEssai();
     expect(await importerCsv(REPARATIONS, texte, { peutEcrire, ecrivain })).toEqual({ ok: false, message, importees: 0 });
     expect(ecrites).toEqual([]);
+  });
+
+  it("n'avale pas les lignes qui suivent un guillemet resté ouvert", async () => {
+    const { ecrivain, ecrites } = ecrivainEssai();
+    const texte = 'nom_client;observations\nAda;"jamais fermé\nZoé;ok\nLéo;ok';
+    const resultat = await importerCsv(REPARATIONS, texte, { peutEcrire: true, ecrivain, maintenant: horlogeFixe });
+    expect(resultat).toEqual({ ok: true, message: '3 ligne(s) importée(s) depuis le fichier CSV.', importees: 3 });
+    expect(ecrites.map((e) => [e.fiche.nom_client, e.fiche.observations])).toEqual([
+      ['Ada', 'jamais fermé'],
+      ['Zoé', 'ok'],
+      ['Léo', 'ok'],
+    ]);
+  });
+
+  it('lit un fichier de plusieurs tranches : caractères et notes coupés entre deux tranches', async () => {
+    // Lines of varied length, so that slice ends fall inside a two-byte character and inside a quoted note.
+    const noms = Array.from({ length: 20_000 }, (_, i) => 'é'.repeat(1 + (i % 7)) + i + ' Client'.repeat(5));
+    // Numbers given: the references of the same millisecond are not what this test is about.
+    const lignes = noms.map((n, i) => (i % 5 === 0 ? `REP-${i};${n};"note\nsur deux lignes"` : `REP-${i};${n};`));
+    const fichier = new Blob(['\uFEFFnumero_fiche;nom_client;observations\r\n' + lignes.join('\r\n')]);
+    expect(fichier.size).toBeGreaterThan(1024 * 1024);
+    const { ecrivain, ecrites } = ecrivainEssai();
+    const progression: number[] = [];
+    const resultat = await importerCsv(REPARATIONS, fichier, { peutEcrire: true, ecrivain, maintenant: horlogeFixe, surProgression: (f) => progression.push(f) });
+    expect(resultat.importees).toBe(noms.length);
+    expect(ecrites.map((e) => e.fiche.nom_client)).toEqual(noms);
+    expect(ecrites.filter((e) => e.fiche.observations === 'note\nsur deux lignes')).toHaveLength(noms.length / 5);
+    expect(progression.at(-1)).toBe(noms.length);
   });
 
   it('saute une ligne refusée sans la compter et poursuit', async () => {

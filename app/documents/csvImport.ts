@@ -4,6 +4,7 @@
 import {
   appliquerCalculs,
   dateDuJour,
+  lireTranche,
   referenceAuto,
   type DescripteurChamp,
   type DescripteurModule,
@@ -30,19 +31,10 @@ export const TAILLE_CSV_MAX = 64 * 1024 * 1024;
  */
 export const LOT_IMPORT_CSV = 250;
 
-/** Within the limits above, by a scan that allocates nothing per line. */
-export function tailleCsvAcceptable(texte: string): boolean {
-  let lignes = 0;
-  let debut = 0;
-  while (debut <= texte.length) {
-    let fin = texte.indexOf('\n', debut);
-    if (fin < 0) fin = texte.length;
-    if (fin - debut > LONGUEUR_LIGNE_CSV_MAX) return false;
-    if (++lignes > LIGNES_CSV_MAX + 1) return false;
-    debut = fin + 1;
-  }
-  return true;
-}
+/** Characters decoded per slice of the file: each slice's lines are parsed in one go. */
+const TRANCHE_CSV = 1024 * 1024;
+
+class CsvTropGrand extends Error {}
 
 const TYPES_NUMERIQUES: ReadonlySet<string> = new Set(['entier', 'decimal', 'montant']);
 
@@ -69,59 +61,149 @@ export function analyserLigneCsv(ligne: string, separateur: string): string[] {
   return cellules;
 }
 
-/**
- * The line ends inside a quoted cell that opened at the start of its cell. Our
- * export (and spreadsheets) quote multi-line notes that way; a stray quote in
- * the middle of a text does not carry the cell over to the next line.
- */
-function finitDansUneCellule(ligne: string, separateur: string): boolean {
-  let guillemets = false;
-  let debutCellule = true;
-  let ouvertAuDebut = false;
-  for (let i = 0; i < ligne.length; i++) {
-    const c = ligne[i];
-    if (guillemets) {
-      if (c === '"' && ligne[i + 1] === '"') i++;
-      else if (c === '"') guillemets = false;
-    } else if (c === '"') {
-      guillemets = true;
-      ouvertAuDebut = debutCellule;
-    } else if (c === separateur) debutCellule = true;
-    else if (!/\s/.test(c)) debutCellule = false;
-  }
-  return guillemets && ouvertAuDebut;
-}
+const BLANCS_ASCII = new Set([0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x20]);
+const estBlanc = (c: string) => {
+  const code = c.charCodeAt(0);
+  return code < 0x80 ? BLANCS_ASCII.has(code) : /\s/.test(c);
+};
 
 export function separateurCsv(premiereLigne: string): ';' | ',' {
   return premiereLigne.includes(';') ? ';' : ',';
 }
 
 /**
- * Logical lines of a file: byte order mark dropped, CR LF or LF, blank lines
- * dropped. A quoted cell may hold line breaks (notes exported from a
- * `textarea`), so such a line continues on the next ones.
+ * Logical lines of a file given piece by piece: byte order mark dropped, CR LF
+ * or LF, blank lines dropped. A quoted cell that opens at the start of its
+ * cell may hold line breaks (our export and spreadsheets quote multi-line
+ * notes that way), so such a line continues on the next ones; a stray quote in
+ * the middle of a text does not carry the cell over. A quote still open at the
+ * end of the file was not a multi-line cell: the lines it held are given back
+ * one record each.
  */
-export function lignesCsv(texte: string): { lignes: string[]; separateur: ';' | ',' } {
-  const physiques = texte.replace(/^\uFEFF/, '').split(/\r?\n/);
-  const premiere = physiques.find((l) => l.trim() !== '') ?? '';
-  const separateur = separateurCsv(premiere);
-  const lignes: string[] = [];
-  let enCours: string | null = null;
-  for (const ligne of physiques) {
-    if (enCours !== null) {
-      enCours += '\n' + ligne;
-    } else if (ligne.trim() === '') {
-      continue;
-    } else {
-      enCours = ligne;
+export class DecoupeurCsv {
+  separateur: ';' | ',' | null = null;
+  private reste = '';
+  private debut = true;
+  /** Physical lines of the logical line still open in a quoted cell. */
+  private ouvertes: string[] = [];
+  private guillemets = false;
+  private debutCellule = true;
+  private ouvertAuDebut = false;
+
+  constructor(
+    private readonly surLigne: (ligne: string) => void,
+    /** Longest physical line taken; a longer one throws. */
+    private readonly longueurMax = Infinity,
+  ) {}
+
+  ajouter(texte: string): void {
+    if (this.debut && texte !== '') {
+      this.debut = false;
+      if (texte.charCodeAt(0) === 0xfeff) texte = texte.slice(1);
     }
-    if (!finitDansUneCellule(enCours, separateur)) {
-      lignes.push(enCours);
-      enCours = null;
+    let debut = 0;
+    for (;;) {
+      const fin = texte.indexOf('\n', debut);
+      if (fin < 0) break;
+      const morceau = texte.slice(debut, fin);
+      const ligne = this.reste === '' ? morceau : this.reste + morceau;
+      this.reste = '';
+      this.physique(ligne);
+      debut = fin + 1;
+    }
+    this.reste += texte.slice(debut);
+    if (this.reste.length > this.longueurMax) throw new CsvTropGrand();
+  }
+
+  terminer(): void {
+    const reste = this.reste;
+    this.reste = '';
+    this.physique(reste);
+    for (const ligne of this.ouvertes) if (ligne.trim() !== '') this.surLigne(ligne);
+    this.ouvertes = [];
+  }
+
+  private physique(brute: string): void {
+    const ligne = brute.endsWith('\r') ? brute.slice(0, -1) : brute;
+    if (ligne.length > this.longueurMax) throw new CsvTropGrand();
+    if (this.ouvertes.length === 0) {
+      if (ligne.trim() === '') return;
+      this.separateur ??= separateurCsv(ligne);
+      this.guillemets = false;
+      this.debutCellule = true;
+      this.ouvertAuDebut = false;
+    }
+    if (this.finitDansUneCellule(ligne)) this.ouvertes.push(ligne);
+    else if (this.ouvertes.length === 0) this.surLigne(ligne);
+    else {
+      this.ouvertes.push(ligne);
+      this.surLigne(this.ouvertes.join('\n'));
+      this.ouvertes = [];
     }
   }
-  if (enCours !== null) lignes.push(enCours);
-  return { lignes, separateur };
+
+  /** Carries the quoting state over the line: the line break of an open cell is part of its text. */
+  private finitDansUneCellule(ligne: string): boolean {
+    const separateur = this.separateur;
+    let { guillemets, debutCellule, ouvertAuDebut } = this;
+    for (let i = 0; i < ligne.length; i++) {
+      const c = ligne[i];
+      if (guillemets) {
+        if (c === '"' && ligne[i + 1] === '"') i++;
+        else if (c === '"') guillemets = false;
+      } else if (c === '"') {
+        guillemets = true;
+        ouvertAuDebut = debutCellule;
+      } else if (c === separateur) debutCellule = true;
+      else if (!estBlanc(c)) debutCellule = false;
+    }
+    this.guillemets = guillemets;
+    this.debutCellule = debutCellule;
+    this.ouvertAuDebut = ouvertAuDebut;
+    return guillemets && ouvertAuDebut;
+  }
+}
+
+/** Logical lines of a whole text (see `DecoupeurCsv`). */
+export function lignesCsv(texte: string): { lignes: string[]; separateur: ';' | ',' } {
+  const lignes: string[] = [];
+  const decoupeur = new DecoupeurCsv((l) => lignes.push(l));
+  decoupeur.ajouter(texte);
+  decoupeur.terminer();
+  return { lignes, separateur: decoupeur.separateur ?? ',' };
+}
+
+/** The file's text a slice at a time: a Blob decoded as UTF-8 as it is read, a text cut in pieces. */
+async function parcourirCsv(source: Blob | string, surTexte: (texte: string) => Promise<void> | void): Promise<void> {
+  if (typeof source === 'string') {
+    for (let debut = 0; debut < source.length; debut += TRANCHE_CSV) await surTexte(source.slice(debut, debut + TRANCHE_CSV));
+    return;
+  }
+  const decodeur = new TextDecoder('utf-8');
+  for (let debut = 0; debut < source.size; debut += TRANCHE_CSV) {
+    const octets = await lireTranche(source, debut, Math.min(debut + TRANCHE_CSV, source.size));
+    await surTexte(decodeur.decode(octets, { stream: true }));
+  }
+  await surTexte(decodeur.decode());
+}
+
+/**
+ * Logical lines of the file, counted by a first reading that keeps none of
+ * them; null when the file passes the limits (too many lines, one too long).
+ */
+async function compterLignesCsv(source: Blob | string): Promise<number | null> {
+  let lignes = 0;
+  const decoupeur = new DecoupeurCsv(() => {
+    if (++lignes > LIGNES_CSV_MAX + 1) throw new CsvTropGrand();
+  }, LONGUEUR_LIGNE_CSV_MAX);
+  try {
+    await parcourirCsv(source, (t) => decoupeur.ajouter(t));
+    decoupeur.terminer();
+  } catch (e) {
+    if (e instanceof CsvTropGrand) return null;
+    throw e;
+  }
+  return lignes;
 }
 
 /** Column index → field, by key or label, case-insensitive; unknown headers are left out. */
@@ -213,38 +295,75 @@ async function ecrireUneAUne(ecrivain: EcrivainFiches, table: string, fiches: re
   return ecrites;
 }
 
-/** Reads the file's text and writes one new record per line; a refused line is skipped. */
+/**
+ * Reads the file a slice at a time and writes one new record per line, a lot
+ * at a time as the lines come; a refused line is skipped. A first reading
+ * checks the limits and counts the lines, so that nothing is written from a
+ * file that passes them.
+ */
 export async function importerCsv(
   module: DescripteurModule,
-  texte: string,
+  source: Blob | string,
   { peutEcrire, ecrivain, maintenant, surProgression }: OptionsImportCsv,
 ): Promise<ResultatImportCsv> {
   if (!peutEcrire) return { ok: false, message: MESSAGES_IMPORT_CSV.lecteur, importees: 0 };
-  if (!tailleCsvAcceptable(texte)) return { ok: false, message: MESSAGES_IMPORT_CSV.tropGrand, importees: 0 };
-  let lignes: string[];
-  let separateur: ';' | ',';
-  let colonnes: Map<number, DescripteurChamp>;
+  if (typeof source !== 'string' && source.size > TAILLE_CSV_MAX) return { ok: false, message: MESSAGES_IMPORT_CSV.tropGrand, importees: 0 };
+  let nombre: number | null;
   try {
-    ({ lignes, separateur } = lignesCsv(texte));
-    if (lignes.length < 2) return { ok: false, message: MESSAGES_IMPORT_CSV.vide, importees: 0 };
-    colonnes = colonnesCsv(module, analyserLigneCsv(lignes[0], separateur));
+    nombre = await compterLignesCsv(source);
   } catch {
     return { ok: false, message: MESSAGES_IMPORT_CSV.illisible, importees: 0 };
   }
-  // A header naming no field of the module (another module's file, a wrong
-  // encoding) would create one empty record per line.
-  if (colonnes.size === 0) return { ok: false, message: MESSAGES_IMPORT_CSV.illisible, importees: 0 };
+  if (nombre === null) return { ok: false, message: MESSAGES_IMPORT_CSV.tropGrand, importees: 0 };
+  if (nombre < 2) return { ok: false, message: MESSAGES_IMPORT_CSV.vide, importees: 0 };
+  const total = nombre - 1;
+
+  let colonnes: Map<number, DescripteurChamp> | null = null;
+  let attente: string[] = [];
+  const decoupeur = new DecoupeurCsv((l) => attente.push(l));
   const auto = producteurAuto(maintenant);
-  const total = lignes.length - 1;
+  let faites = 0;
   let importees = 0;
-  surProgression?.(0, total);
-  for (let debut = 1; debut < lignes.length; debut += LOT_IMPORT_CSV) {
-    const lot = lignes
-      .slice(debut, debut + LOT_IMPORT_CSV)
-      .map((l) => ficheDepuisLigne(module, colonnes, analyserLigneCsv(l, separateur), auto));
+  const ecrireLot = async (lignes: readonly string[]) => {
+    const separateur = decoupeur.separateur ?? ',';
+    const lot = lignes.map((l) => ficheDepuisLigne(module, colonnes as Map<number, DescripteurChamp>, analyserLigneCsv(l, separateur), auto));
     const groupees = ecrivain.ecrireLot ? await ecrivain.ecrireLot(module.table, lot).catch(() => false) : false;
     importees += groupees ? lot.length : await ecrireUneAUne(ecrivain, module.table, lot);
-    surProgression?.(Math.min(debut - 1 + LOT_IMPORT_CSV, total), total);
+    faites += lot.length;
+    surProgression?.(faites, total);
+  };
+  /** False when the header names no field of the module. */
+  const ecrirePrets = async (tout: boolean): Promise<boolean> => {
+    if (!colonnes) {
+      if (attente.length === 0) return true;
+      colonnes = colonnesCsv(module, analyserLigneCsv(attente[0], decoupeur.separateur ?? ','));
+      // A header naming no field of the module (another module's file, a wrong
+      // encoding) would create one empty record per line.
+      if (colonnes.size === 0) return false;
+      attente = attente.slice(1);
+      surProgression?.(0, total);
+    }
+    let debut = 0;
+    for (; attente.length - debut >= LOT_IMPORT_CSV || (tout && debut < attente.length); debut += LOT_IMPORT_CSV)
+      await ecrireLot(attente.slice(debut, debut + LOT_IMPORT_CSV));
+    attente = attente.slice(debut);
+    return true;
+  };
+  let connues = true;
+  try {
+    await parcourirCsv(source, async (texte) => {
+      if (!connues) return;
+      decoupeur.ajouter(texte);
+      connues = await ecrirePrets(false);
+    });
+    if (connues) {
+      decoupeur.terminer();
+      connues = await ecrirePrets(true);
+    }
+  } catch {
+    // The file became unreadable half-way: what was written stays, and is counted.
+    return { ok: false, message: MESSAGES_IMPORT_CSV.illisible, importees };
   }
+  if (!connues) return { ok: false, message: MESSAGES_IMPORT_CSV.illisible, importees: 0 };
   return { ok: true, message: MESSAGES_IMPORT_CSV.importees(importees), importees };
 }

@@ -27,6 +27,7 @@ export * from './chiffrement';
 export { morceauxSauvegarde, restaurerSauvegardeFichier } from './sauvegardeFil';
 export { morceauxPaquetSync, type ProgressionPaquet } from './paquetFlux';
 export { ouvrirPaquetFichier } from './paquetFil';
+export { lireTranche, type SourceOctets } from './tranches';
 export { octetsConteneurEnMorceaux, morceauxFichierSauvegarde, TAILLE_MORCEAU_SAUVEGARDE, type ProgressionSauvegarde } from './sauvegardeFlux';
 export * from './stockage/sauvegarde';
 export { octetsEnBase64 } from './base64';

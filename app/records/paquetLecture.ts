@@ -8,7 +8,7 @@
 import { moduleParTable } from './catalogue';
 import type { FicheModule } from './catalogue-types';
 import { estObjet } from './objets';
-import type { SourceOctets } from './restaurationFlux';
+import { lireTranche, type SourceOctets } from './tranches';
 import type { Tombstone } from './stockage/tombstones';
 
 /** Where a value of the package goes: a module table's list, the tombstones, or nowhere (checked only). */
@@ -218,18 +218,6 @@ export class LecteurPaquet {
 
 const idValide = (f: unknown): f is FicheModule =>
   estObjet(f) && (typeof f.id === 'string' ? f.id !== '' : typeof f.id === 'number' && Number.isFinite(f.id));
-
-/** A slice's bytes; FileReader where Blob.arrayBuffer is missing (older WebKit engines, jsdom). */
-function lireTranche(source: SourceOctets, debut: number, fin: number): Promise<Uint8Array> {
-  const tranche = source.slice(debut, fin);
-  if (typeof tranche.arrayBuffer === 'function') return tranche.arrayBuffer().then((b) => new Uint8Array(b));
-  return new Promise((resoudre, rejeter) => {
-    const lecteur = new FileReader();
-    lecteur.onload = () => (lecteur.result instanceof ArrayBuffer ? resoudre(new Uint8Array(lecteur.result)) : rejeter(new Error('illisible')));
-    lecteur.onerror = () => rejeter(lecteur.error ?? new Error('illisible'));
-    lecteur.readAsArrayBuffer(tranche);
-  });
-}
 
 async function parcourir(
   source: SourceOctets,

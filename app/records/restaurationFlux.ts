@@ -7,13 +7,10 @@ import { TABLE_JOURNAL, TABLE_PARAMETRES } from './cles';
 import { LecteurConteneur } from './conteneurFlux';
 import { estObjet } from './objets';
 import type { ProgressionSauvegarde } from './sauvegardeFlux';
+import type { SourceOctets } from './tranches';
 import { restaurerDonnees, type ResultatRestauration } from './stockage/sauvegarde';
 
-/** What the file is read from: a File or Blob, or anything that slices like one. */
-export interface SourceOctets {
-  readonly size: number;
-  slice(debut: number, fin: number): Blob;
-}
+export type { SourceOctets } from './tranches';
 
 export const TRANCHE_LECTURE_SAUVEGARDE = 4 * 1024 * 1024;
 

@@ -19,7 +19,7 @@ import { dansFenetre } from '../fenetre.mjs';
 
 const RACINE = fileURLToPath(new URL('../..', import.meta.url));
 const CONFIG = fileURLToPath(new URL('./vite.config.ts', import.meta.url));
-const EXECUTABLE = join(RACINE, 'build', 'talven-atelier');
+const EXECUTABLE = process.env.TALVEN_EXECUTABLE ?? join(RACINE, 'build', 'talven-atelier');
 const TOURS = 3;
 const N_CSV = Number(process.env.BANC_CSV_LIGNES ?? 10_000);
 const N_EXISTANTES = Number(process.env.BANC_FICHES ?? 50_000);

@@ -36,14 +36,9 @@ export function useOutilsDocuments(p: {
     executer(async () => {
       // Refused unread: a file this size would only fill the page's memory.
       if (p.role.peutEcrire && fichier.size > TAILLE_CSV_MAX) return p.setMessage(MESSAGES_IMPORT_CSV.tropGrand);
-      let texte: string;
       try {
-        texte = await fichier.text();
-      } catch {
-        return p.setMessage(MESSAGES_IMPORT_CSV.illisible);
-      }
-      try {
-        const r = await importerCsv(p.config, texte, {
+        // The file is read a slice at a time: never whole in the page.
+        const r = await importerCsv(p.config, fichier, {
           peutEcrire: p.role.peutEcrire,
           ecrivain: p.ecrivain,
           surProgression: (faites, total) => setProgression({ faites, total }),

@@ -119,12 +119,12 @@ async function mesurerCsv(n: number) {
   // Reading and record building alone, then the real writes into a store of its own.
   const enMemoire = { ecrire: async () => ({ ok: true as const }), supprimer: async () => ({ ok: true as const }) };
   t0 = performance.now();
-  const lu = await importerCsv(MODULE, texte, { peutEcrire: true, ecrivain: enMemoire as never });
+  const lu = await importerCsv(MODULE, new Blob([texte]), { peutEcrire: true, ecrivain: enMemoire as never });
   const lectureMs = performance.now() - t0;
 
   ouvrirBase(`banc-documents-${Date.now()}`);
   t0 = performance.now();
-  const ecrit = await importerCsv(MODULE, texte, { peutEcrire: true, ecrivain: ecrivainLocal('banc', false) });
+  const ecrit = await importerCsv(MODULE, new Blob([texte]), { peutEcrire: true, ecrivain: ecrivainLocal('banc', false) });
   const importMs = performance.now() - t0;
   return { fiches: n, octets: new TextEncoder().encode(texte).length, exportMs, lectureMs, lues: lu.importees, importMs, ecrites: ecrit.importees };
 }
@@ -162,7 +162,7 @@ async function mesurerCsvDansModule(existantes: number, lignes: number, lignePar
   const local = ecrivainLocal('banc', false);
   // Without its group save the writer is called line by line: one transaction and one change event per line.
   const ecrivain = ligneParLigne ? { ecrire: local.ecrire, supprimer: local.supprimer } : local;
-  const { resultat, plusLongueTacheMs } = await avecSonde(() => importerCsv(MODULE, texte, { peutEcrire: true, ecrivain }));
+  const { resultat, plusLongueTacheMs } = await avecSonde(() => importerCsv(MODULE, new Blob([texte]), { peutEcrire: true, ecrivain }));
   const ms = performance.now() - t0;
   clearInterval(sondeTas);
   arret();
