@@ -16,7 +16,11 @@ export const TYPE_MIME_PDF = 'application/pdf';
 interface Attente {
   resoudre: (octets: Uint8Array) => void;
   rejeter: (e: Error) => void;
+  surProgression?: (part: number) => void;
 }
+
+/** The share of a PDF's pages drawn so far, from 0 to 1. */
+export type ProgressionPdf = (part: number) => void;
 
 let travailleur: Worker | null = null;
 let travailleurEnPanne = false;
@@ -36,6 +40,10 @@ function demarrerTravailleur(): Worker {
   w.onmessage = (e: MessageEvent<ReponsePdf>) => {
     const attente = attentes.get(e.data.id);
     if (!attente) return;
+    if (e.data.progression !== undefined) {
+      attente.surProgression?.(e.data.progression);
+      return;
+    }
     attentes.delete(e.data.id);
     if (e.data.octets) attente.resoudre(e.data.octets);
     else attente.rejeter(new Error(e.data.erreur ?? 'PDF non produit'));
@@ -44,21 +52,21 @@ function demarrerTravailleur(): Worker {
   return w;
 }
 
-function genererDansTravailleur(sujet: SujetPdf): Promise<Uint8Array> {
+function genererDansTravailleur(sujet: SujetPdf, surProgression?: ProgressionPdf): Promise<Uint8Array> {
   travailleur ??= demarrerTravailleur();
   const w = travailleur;
   const id = prochainId++;
   return new Promise((resoudre, rejeter) => {
-    attentes.set(id, { resoudre, rejeter });
+    attentes.set(id, { resoudre, rejeter, surProgression });
     // Structured clone drops nothing from the subject: it is plain data.
     const demande: DemandePdf = { id, sujet };
     w.postMessage(demande);
   });
 }
 
-type ProduirePdf = (sujet: SujetPdf) => Promise<Uint8Array>;
+type ProduirePdf = (sujet: SujetPdf, surProgression?: ProgressionPdf) => Promise<Uint8Array>;
 
-async function genererSurCeFil(sujet: SujetPdf): Promise<Uint8Array> {
+async function genererSurCeFil(sujet: SujetPdf, surProgression?: ProgressionPdf): Promise<Uint8Array> {
   let produire: ProduirePdf;
   if (import.meta.env.PROD) {
     // The built page borrows the worker's own module and engine chunks.
@@ -68,22 +76,22 @@ async function genererSurCeFil(sujet: SujetPdf): Promise<Uint8Array> {
     // Tests and the development server load the engine from its source.
     produire = (await import('./moteur')).produirePdf;
   }
-  return produire(sujet);
+  return produire(sujet, surProgression);
 }
 
-async function genererSujet(sujet: SujetPdf): Promise<Uint8Array> {
+async function genererSujet(sujet: SujetPdf, surProgression?: ProgressionPdf): Promise<Uint8Array> {
   if (typeof Worker !== 'undefined' && !travailleurEnPanne) {
     try {
-      return await genererDansTravailleur(sujet);
+      return await genererDansTravailleur(sujet, surProgression);
     } catch {
       // A worker that cannot start or load the engine must not cost the user the document.
     }
   }
-  return genererSurCeFil(sujet);
+  return genererSurCeFil(sujet, surProgression);
 }
 
-export function genererPdf(modele: ModeleDocument): Promise<Uint8Array> {
-  return genererSujet({ modele });
+export function genererPdf(modele: ModeleDocument, surProgression?: ProgressionPdf): Promise<Uint8Array> {
+  return genererSujet({ modele }, surProgression);
 }
 
 /** A training certificate or diploma, one A4 portrait page. */
@@ -104,8 +112,9 @@ export async function exporterPdf(
   modele: ModeleDocument,
   nomFichier: string,
   ouvrirApres = false,
+  surProgression?: ProgressionPdf,
 ): Promise<ResultatEnregistrement> {
-  return enregistrerOctets(avecExtensionPdf(nomFichier), TYPE_MIME_PDF, await genererPdf(modele), ouvrirApres);
+  return enregistrerOctets(avecExtensionPdf(nomFichier), TYPE_MIME_PDF, await genererPdf(modele, surProgression), ouvrirApres);
 }
 
 /** The blank entry sheet in the given orientation, else the stored `vierge` one, under its fixed name. */

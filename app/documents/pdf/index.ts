@@ -13,6 +13,7 @@ export type { DefinitionPdf, NoeudPdf } from './types-pdfmake';
 export {
   exporterFicheVierge,
   exporterPdf,
+  type ProgressionPdf,
   exporterTitrePdf,
   genererPdf,
   genererPdfBase64,

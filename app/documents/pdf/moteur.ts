@@ -51,9 +51,14 @@ function chargerMoteur(): Promise<Pdfmake> {
   return moteur;
 }
 
-/** The PDF bytes of a document model or a title, on the calling thread. */
-export async function produirePdf(sujet: SujetPdf): Promise<Uint8Array> {
+/**
+ * The PDF bytes of a document model or a title, on the calling thread.
+ * `surProgression`: the share of the pages drawn, from 0 to 1.
+ */
+export async function produirePdf(sujet: SujetPdf, surProgression?: (part: number) => void): Promise<Uint8Array> {
   const pdfmake = await chargerMoteur();
+  // The engine keeps one callback for all its documents: each request sets its own, or none.
+  pdfmake.setProgressCallback(surProgression ?? (() => undefined));
   const octets = await pdfmake.createPdf(definitionDuSujet(sujet)).getBuffer();
   // A copy: Node hands back a Buffer over a shared pool, and the worker transfers what it returns.
   return new Uint8Array(octets);

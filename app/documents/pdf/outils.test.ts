@@ -48,8 +48,13 @@ describe.skipIf(absents.length > 0)('PDF read back by qpdf and poppler', () => {
       apposerSignature: true,
       signatureDataUrl: pngDataUrl(60, 30, [29, 63, 145]),
     });
-    const resultat = await exporterPdf(modele, 'module1-portrait-1764408600000');
+    const parts: number[] = [];
+    const resultat = await exporterPdf(modele, 'module1-portrait-1764408600000', false, (part) => parts.push(part));
     expect(resultat.ok).toBe(true);
+    // The bar moves forward only, and ends full once every page is drawn.
+    expect(parts.length).toBeGreaterThan(1);
+    expect(parts.every((x, i) => i === 0 || x >= parts[i - 1])).toBe(true);
+    expect(parts.at(-1)).toBe(1);
     expect(resultat.message).toBe(`Fichier enregistré dans : ${resultat.chemin}`);
     portrait = resultat.chemin;
     paysage = join(dossier, 'paysage.pdf');

@@ -8,6 +8,8 @@ declare module 'pdfmake/build/pdfmake.js' {
     addVirtualFileSystem(vfs: Record<string, string>): void;
     setFonts(fonts: Record<string, Record<string, string>>): void;
     setUrlAccessPolicy(politique: (adresse: string) => boolean): void;
+    /** Called with the share of the items drawn (0 to 1) while a document is drawn. */
+    setProgressCallback(rappel: (part: number) => void): void;
     createPdf(definition: object): DocumentPdfmake;
   }
   const pdfmake: Pdfmake;

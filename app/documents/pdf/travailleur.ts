@@ -13,12 +13,21 @@ export interface ReponsePdf {
   id: number;
   octets?: Uint8Array;
   erreur?: string;
+  /** While drawing: the share of the pages drawn. */
+  progression?: number;
 }
 
 async function repondre(evenement: MessageEvent<DemandePdf>) {
   const { id, sujet } = evenement.data;
   try {
-    const octets = await produirePdf(sujet);
+    let derniere = 0;
+    const octets = await produirePdf(sujet, (part) => {
+      // A few dozen messages per document, not one per drawn item.
+      if (part - derniere < 0.02 && part < 1) return;
+      derniere = part;
+      const progression: ReponsePdf = { id, progression: part };
+      self.postMessage(progression);
+    });
     const reponse: ReponsePdf = { id, octets };
     self.postMessage(reponse, { transfer: [octets.buffer] });
   } catch (e) {

@@ -329,6 +329,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
         )}
       </header>
       <BarreProgression progression={outils.progression} libelle="Import CSV en cours" testId="progression-import-csv" />
+      <BarreProgression progression={documents.progression} libelle="Export PDF en cours" testId="progression-export-pdf" />
       <CarteMessage message={message} testId="message-info-module" onFermer={() => setMessage('')} />
       {vue === 'liste' && (
         <VueListe

@@ -17,7 +17,9 @@ import {
   type PreferencesOrientation,
   type PreferencesTableau,
 } from '../../documents';
-import { useActionOccupee } from '../../ui';
+import { useState } from 'react';
+
+import { useActionOccupee, type Progression } from '../../ui';
 
 export function useActionsDocuments(p: {
   config: DescripteurModule;
@@ -29,6 +31,8 @@ export function useActionsDocuments(p: {
   setMessage: (m: string) => void;
 }) {
   const { occupe, executer } = useActionOccupee();
+  // Shown while a PDF is drawn in the worker: a long list takes seconds.
+  const [progression, setProgression] = useState<Progression | null>(null);
   const contexte = () => ({ module: p.config, profil: p.structure, tableau: p.tableau });
 
   // The model is built inside the busy action: a model that cannot be built
@@ -37,10 +41,15 @@ export function useActionsDocuments(p: {
     executer(async () => {
       try {
         const modele = construire();
-        const r = await exporterPdf(modele, nomFichierDocument(p.config.id, modele.orientation), ouvrirApres);
+        setProgression({ faites: 0, total: 100, unite: 'pourcent' });
+        const r = await exporterPdf(modele, nomFichierDocument(p.config.id, modele.orientation), ouvrirApres, (part) =>
+          setProgression({ faites: Math.round(part * 100), total: 100, unite: 'pourcent' }),
+        );
         p.setMessage(messageAction('export', r, modele.orientation));
       } catch (e) {
         p.setMessage(messageErreurAction('export', e));
+      } finally {
+        setProgression(null);
       }
     });
 
@@ -78,5 +87,5 @@ export function useActionsDocuments(p: {
       }
     });
 
-  return { occupe, exporterFiche, imprimerFiche, exporterSelection, ficheVierge, exporterModele, imprimerModele, modeleFiche, modeleListe };
+  return { occupe, progression, exporterFiche, imprimerFiche, exporterSelection, ficheVierge, exporterModele, imprimerModele, modeleFiche, modeleListe };
 }
