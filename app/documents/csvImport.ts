@@ -27,9 +27,11 @@ export const TAILLE_CSV_MAX = 64 * 1024 * 1024;
 
 /**
  * Lines per transaction: each transaction gives the screens one change event,
- * and a kept copy of a 50,000-record table is patched once per event.
+ * and in WebKit each commit of the store costs tens of milliseconds whatever
+ * its size, so fewer, larger lots import faster; the page's thread still
+ * breathes between them.
  */
-export const LOT_IMPORT_CSV = 250;
+export const LOT_IMPORT_CSV = 500;
 
 /** Characters decoded per slice of the file: each slice's lines are parsed in one go. */
 const TRANCHE_CSV = 1024 * 1024;
