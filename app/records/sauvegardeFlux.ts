@@ -8,8 +8,11 @@ import { IDENTIFIANT_PAQUET } from './produit';
 import { maintenantIso } from './ids';
 import { parcourirTablesSauvegarde } from './stockage/sauvegarde';
 
-/** Bytes of container text per piece handed to the file save. */
-export const TAILLE_MORCEAU_SAUVEGARDE = 4 * 1024 * 1024;
+/**
+ * Bytes of container text per piece handed to the file save: each piece is
+ * turned to Base64 and crosses the host bridge on the page's thread.
+ */
+export const TAILLE_MORCEAU_SAUVEGARDE = 1024 * 1024;
 
 /**
  * Export: records read (`lecture`), then bytes of the file written (`ecriture`).

@@ -14,12 +14,14 @@ import { lireLotFiches } from './fiches';
 
 const tablesModules = () => MODULES.map((m) => m.table);
 
-const TRANCHE_RESTAURATION = 1000;
+// In WebKit a worker's store requests and their records pass through the
+// page's thread: the lots stay small so that each passage is short.
+const TRANCHE_RESTAURATION = 250;
 const LOT_FUSION = 1000;
 
 
-/** Records per read while a backup walks the tables. */
-const LOT_LECTURE_SAUVEGARDE = 2000;
+/** Records per read while a backup walks the tables (each read's records cross the page's thread in WebKit). */
+const LOT_LECTURE_SAUVEGARDE = 500;
 
 /**
  * Every module table in catalogue order, in lots in primary-key order, all in
