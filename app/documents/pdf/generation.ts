@@ -52,10 +52,16 @@ function demarrerTravailleur(): Worker {
   return w;
 }
 
-function genererDansTravailleur(sujet: SujetPdf, surProgression?: ProgressionPdf): Promise<Uint8Array> {
+/** Lets the page's thread paint and take input before the next piece of work. */
+const tourSuivant = () => new Promise<void>((suite) => setTimeout(suite, 0));
+
+async function genererDansTravailleur(sujet: SujetPdf, surProgression?: ProgressionPdf): Promise<Uint8Array> {
   travailleur ??= demarrerTravailleur();
   const w = travailleur;
   const id = prochainId++;
+  // Building a long list's model and copying it to the worker are each tens of
+  // milliseconds on this thread: not in the same task.
+  await tourSuivant();
   return new Promise((resoudre, rejeter) => {
     attentes.set(id, { resoudre, rejeter, surProgression });
     // Structured clone drops nothing from the subject: it is plain data.
