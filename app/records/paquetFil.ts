@@ -23,25 +23,33 @@ function demarrer(): Worker | null {
  * Checks the whole package file, then gives its tombstones and its records in
  * lots. Throws, having changed nothing, when the file is not a sound package.
  */
+function surCeFil(fichier: Blob, surLecture: (lus: number, total: number) => void): Promise<PaquetOuvert> {
+  return verifierPaquet(fichier, surLecture).then((apercu) => ({ ...apercu, lots: lotsPaquet(fichier), fermer: () => undefined }));
+}
+
 export async function ouvrirPaquetFichier(fichier: Blob, surLecture: (lus: number, total: number) => void = () => undefined): Promise<PaquetOuvert> {
   const w = demarrer();
-  if (!w) {
-    const apercu = await verifierPaquet(fichier, surLecture);
-    return { ...apercu, lots: lotsPaquet(fichier), fermer: () => undefined };
-  }
+  if (!w) return surCeFil(fichier, surLecture);
   const travailleur = w;
-  let attente: ((m: MessageDuLecteurPaquet) => void) | null = null;
+  let demarre = false;
+  let attente: ((m: MessageDuLecteurPaquet | null) => void) | null = null;
   travailleur.onmessage = (e: MessageEvent<MessageDuLecteurPaquet>) => {
+    demarre = true;
     if (e.data.type === 'lecture') surLecture(e.data.lus, e.data.total);
     else attente?.(e.data);
   };
-  travailleur.onerror = (e) => attente?.({ type: 'erreur', message: e.message || 'Lecture du paquet interrompue.' });
+  // A worker that cannot even start leaves the reading to this thread.
+  travailleur.onerror = (e) => attente?.(demarre ? { type: 'erreur', message: e.message || 'Lecture du paquet interrompue.' } : null);
   const demander = (m: MessageVersLecteurPaquet) => {
-    const reponse = new Promise<MessageDuLecteurPaquet>((resoudre) => (attente = resoudre));
+    const reponse = new Promise<MessageDuLecteurPaquet | null>((resoudre) => (attente = resoudre));
     travailleur.postMessage(m);
     return reponse;
   };
   const premiere = await demander({ type: 'verifier', fichier });
+  if (premiere === null) {
+    travailleur.terminate();
+    return surCeFil(fichier, surLecture);
+  }
   if (premiere.type !== 'apercu') {
     travailleur.terminate();
     throw new Error(premiere.type === 'erreur' ? premiere.message : 'Réponse inattendue.');
@@ -51,8 +59,8 @@ export async function ouvrirPaquetFichier(fichier: Blob, surLecture: (lus: numbe
       let suivant = demander({ type: 'suivant' });
       for (;;) {
         const m = await suivant;
-        if (m.type === 'fin') return;
-        if (m.type !== 'lot') throw new Error(m.type === 'erreur' ? m.message : 'Réponse inattendue.');
+        if (m?.type === 'fin') return;
+        if (m?.type !== 'lot') throw new Error(m?.type === 'erreur' ? m.message : 'Lecture du paquet interrompue.');
         suivant = demander({ type: 'suivant' });
         yield m.lot;
       }
