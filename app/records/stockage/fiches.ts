@@ -37,14 +37,16 @@ export async function enregistrerFiches(
   const aEcrire = new Map<string, FicheModule>();
   const stockees = await base().transaction('rw', [tableModule(nomTable), TABLE_JOURNAL, TABLE_META], async () => {
     const fiches = table<FicheModule>(nomTable);
-    const preparees = lot.map((fiche) => ({
-      fiche,
-      id: texteNonVide(fiche.id) ?? nouvelUuid(),
-      opUuid: texteNonVide(fiche.op_uuid) ?? nouvelUuid(),
-    }));
-    // One read for the lot; a record met twice in it sees its own earlier write.
-    const lues = await fiches.bulkGet(preparees.map((p) => p.id));
-    const courantes = new Map<string, FicheModule | undefined>(preparees.map((p, i) => [p.id, lues[i]]));
+    const preparees = lot.map((fiche) => {
+      const donne = texteNonVide(fiche.id);
+      return { fiche, id: donne ?? nouvelUuid(), nouvelle: donne === null, opUuid: texteNonVide(fiche.op_uuid) ?? nouvelUuid() };
+    });
+    // One read for the lot, of the ids that may be stored: an id drawn here is
+    // new (an import's lines), and in WebKit each key read is a round trip to
+    // the storage process. A record met twice in the lot sees its own earlier write.
+    const aLire = [...new Set(preparees.filter((p) => !p.nouvelle).map((p) => p.id))];
+    const lues = aLire.length > 0 ? await fiches.bulkGet(aLire) : [];
+    const courantes = new Map<string, FicheModule | undefined>(aLire.map((id, i) => [id, lues[i]]));
     const ecart = new EcartComptes();
     const ecrites: FicheModule[] = [];
     const entrees: NouvelleEntree[] = [];
