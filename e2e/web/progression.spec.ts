@@ -1,9 +1,10 @@
 // Bulk actions show their progress while they run: the backup export (records
-// read, then the file written) and the CSV import (lines written, lot by lot).
+// read, then the file written), the CSV import (lines written, lot by lot) and
+// a PDF export (the share of its pages drawn).
 import { expect, test } from '@playwright/test';
 
 import { DELAI_DERIVATION, installerProprietaire, ouvrirEcran, suivreProgression } from '../pages/atelier';
-import { demarrerSurModule } from '../pages/module';
+import { REPARATION, demarrerSurModule } from '../pages/module';
 
 test('backup export shows the records read, then the share of the file written', async ({ page }) => {
   await installerProprietaire(page, { pin: '123456' });
@@ -34,4 +35,19 @@ test('CSV import shows the lines written out of the file’s', async ({ page }) 
   // Between two lots the bar stands at a lot's end: some count strictly between none and all.
   expect(comptes.some((n) => n > 0 && n < lignes)).toBe(true);
   await expect(page.getByTestId('progression-import-csv')).toHaveCount(0);
+});
+
+test('a PDF export shows the share of its pages drawn, then the bar goes', async ({ page }) => {
+  const module = await demarrerSurModule(page, 'module1');
+  await module.nouveau();
+  await module.saisir({ ...REPARATION, nom_client: 'Client PDF Ngoma' });
+  await module.enregistrer();
+  await module.ligne('Client PDF Ngoma').getByRole('button', { name: 'Ouvrir' }).click();
+  const vus = await suivreProgression(page, 'progression-export-pdf');
+  await module.telechargerPdfFiche();
+  const textes = await vus();
+  const parts = textes.map((t) => /^Export PDF en cours(\d+) %$/.exec(t)?.[1]).map(Number);
+  expect(parts.length).toBeGreaterThan(0);
+  expect(parts.every((n) => n >= 0 && n <= 100)).toBe(true);
+  await expect(page.getByTestId('progression-export-pdf')).toHaveCount(0);
 });
