@@ -16,7 +16,7 @@ export type DestinationValeur = { table: string } | 'tombstones' | null;
 
 /** A record, a tombstone or any other member larger than this is refused: nothing of ours is near it. */
 export const LIMITE_VALEUR_PAQUET = 32 * 1024 * 1024;
-/** Tombstones are kept from the first reading to the merge; a package holds at most the store's cap of them. */
+/** Tombstones are kept from the first reading to the merge; a sound package holds no more than the store keeps (2,000), far below this. */
 export const LIMITE_TOMBSTONES_PAQUET = 100_000;
 export const TRANCHE_LECTURE_PAQUET = 4 * 1024 * 1024;
 export const LOT_PAQUET_LU = 500;
