@@ -76,7 +76,8 @@ async function pdfListe(n: number) {
     let t = performance.now();
     const modele = construireDocumentListe({ module: MODULE, profil: PROFIL }, lot, `État — ${MODULE.nom}`, 'landscape');
     parties.modeleMs = performance.now() - t;
-    const octets = await genererPdf(modele);
+    // With a progress callback, as the module screen's export asks: the worker reports as it draws.
+    const octets = await genererPdf(modele, () => undefined);
     t = performance.now();
     const r = await enregistrerOctets(`banc-liste-${n}.pdf`, 'application/pdf', octets);
     if (!r.ok) throw new Error(r.message);
