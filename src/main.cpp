@@ -1,6 +1,7 @@
 // Start-up: the LAN state, the command dispatcher, then the window.
 #include "assets/assets.h"
 #include "bridge/bridge.h"
+#include "files/ancre.h"
 #include "files/fichiers.h"
 #include "lan/lan.h"
 #include "platform/chemins.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
 
     auto donnees = platform::dossierDonneesLocales();
     if (!donnees) throw std::runtime_error("aucun dossier de données utilisateur");
+    files::enregistrerCommandesAncre(dispatcher, *donnees / "TALVEN");
     if (!assets::resoudre("/index.html")) throw std::runtime_error("page embarquée introuvable");
 
     affichage = platform::initialiserAffichage();

@@ -34,3 +34,4 @@ export {
   type SessionWifi,
   type StatutServeurWifi,
 } from './lan';
+export { gardienJournal, gardienJournalSur } from './ancre';

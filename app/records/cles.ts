@@ -18,6 +18,8 @@ export const CLE_META_INVITATIONS = 'invitations_equipe';
 export const CLE_META_LAN_TIRAGE = 'lan_mutations_tirees';
 /** How far the stored pulled batch has been applied: its series and the number of entries done. */
 export const CLE_META_LAN_TIRAGE_POSITION = 'lan_mutations_tirees_position';
+/** This store's own random identifier, named by the journal's anchor outside the store. */
+export const CLE_META_IDENTIFIANT_BASE = 'identifiant_base';
 /** Record counts per module table, kept with the records (never exported). */
 export const CLE_META_COMPTES = 'comptes_fiches';
 

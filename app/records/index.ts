@@ -13,6 +13,8 @@ export * from './pays';
 export * from './profil';
 export { ouvrirBase, fermerBase, schemaBase } from './stockage/base';
 export * from './stockage/journal';
+export * from './stockage/teteJournal';
+export * from './ancrage';
 export { lireTombstones, fusionnerTombstones, appliquerTombstones, MAX_TOMBSTONES, type Tombstone } from './stockage/tombstones';
 export * from './stockage/fiches';
 export * from './stockage/acces';

@@ -1,6 +1,6 @@
 // Backup export and restore, sync package export and import: from the user's
 // action to the screen's message. Files go out through the host's file save.
-import { enregistrerFichier, enregistrerFichierEnMorceaux, texteEnBase64 } from '../host';
+import { enregistrerFichier, enregistrerFichierEnMorceaux, gardienJournal, texteEnBase64 } from '../host';
 import {
   IDENTIFIANT_PAQUET,
   LONGUEUR_PHRASE_MIN,
@@ -69,6 +69,10 @@ export async function restaurerSauvegarde(
   try {
     const source = typeof fichier === 'string' || fichier instanceof Uint8Array ? new Blob([fichier as BlobPart]) : fichier;
     const r = await restaurerSauvegardeFichier(source, phrase, utilisateur || 'proprietaire', surProgression);
+    // The restored store is the one the owner chose: the anchor follows it (journalled).
+    await gardienJournal()
+      ?.apresRestauration(utilisateur || 'proprietaire')
+      .catch(() => undefined);
     return {
       ok: true,
       message: `Sauvegarde restaurée : ${r.tablesRestaurees} module(s), ${r.lignesRestaurees} fiche(s).`,

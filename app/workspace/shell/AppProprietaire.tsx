@@ -2,10 +2,11 @@ import { useCallback, useEffect, useState } from 'react';
 
 import { RAISON_MANUELLE, creerProprietaire, type Compte, type Invitation } from '../../access';
 import { AssistantProprietaire, EcranVerrou, PREFIXE_SAISIE_EQUIPE, useSurveillanceInactivite } from '../../access/ecrans';
-import { calculerLibelleAppareil } from '../../host';
+import { calculerLibelleAppareil, gardienJournal } from '../../host';
 import { usePartageWifi } from '../../lan/ecrans';
 import { NOM_PRODUIT, PROFIL_PAR_DEFAUT, fusionnerProfil, type ProfilOrganisation } from '../../records';
 import { oublierEtatsConserves, useDispositionTelephone } from '../../ui';
+import { EcranDonneesEffacees } from './EcranDonneesEffacees';
 import { EnteteCourte } from './EnteteCourte';
 import { EspaceTravail } from './EspaceTravail';
 import { demarrer, ecrireSession, type EtatDemarrage } from './demarrage';
@@ -19,6 +20,8 @@ const AUCUNE_INVITATION: Invitation[] = [];
 export function AppProprietaire() {
   const [etat, setEtat] = useState<EtatDemarrage | null>(null);
   const [erreurDemarrage, setErreurDemarrage] = useState(false);
+  // The store is empty but the anchor outside it remembers a journal.
+  const [effacement, setEffacement] = useState('');
   const [appareilCourt, setAppareilCourt] = useState('');
   const telephone = useDispositionTelephone();
 
@@ -29,7 +32,18 @@ export function AppProprietaire() {
       () => undefined,
     );
     demarrer().then(
-      (e) => vivant && setEtat(e),
+      async (e) => {
+        const gardien = gardienJournal();
+        if (gardien) {
+          try {
+            const constat = await gardien.demarrer();
+            if (vivant && constat.etat === 'efface') setEffacement(constat.message);
+          } catch {
+            /* the anchor is a second opinion: without it the application still opens */
+          }
+        }
+        if (vivant) setEtat(e);
+      },
       () => vivant && setErreurDemarrage(true),
     );
     return () => {
@@ -100,6 +114,24 @@ export function AppProprietaire() {
     );
   }
   if (!etat) return <p className="talven-chargement">{'Chargement de ' + NOM_PRODUIT + '...'}</p>;
+  if (effacement) {
+    return (
+      <>
+        <EnteteCourte />
+        <EcranDonneesEffacees
+          message={effacement}
+          onRestauree={(profil) => {
+            if (profil) setEtat((e) => e && { ...e, profil });
+            setEffacement('');
+          }}
+          onRepartir={async () => {
+            await gardienJournal()?.reancrer('proprietaire', 'base_vide');
+            setEffacement('');
+          }}
+        />
+      </>
+    );
+  }
   if (!etat.compte) {
     return (
       <>
