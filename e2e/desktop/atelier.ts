@@ -2,7 +2,8 @@
 // private Xvfb through WebKitWebDriver, with its own temporary LOCALAPPDATA and
 // USERPROFILE (or, when asked, only a temporary HOME laid out the XDG way), and a
 // recording `xdg-open` first on PATH so that every hand-off to the desktop's
-// default handler can be checked. The print dialog comes up on GTK's file printer
+// default handler can be checked. It runs the test executable, the only one that
+// reads the TALVEN_TEST_* switches. The print dialog comes up on GTK's file printer
 // and is accepted at once, so whatever the page prints lands in a PDF file
 // (TALVEN_TEST_IMPRESSION).
 import { test } from '@playwright/test';
@@ -16,7 +17,7 @@ import { setTimeout as pause } from 'node:timers/promises';
 import { arreterProcessus, demarrerXvfb, PiloteWebKit, type SessionWebDriver } from './webdriver';
 
 export const EXECUTABLE =
-  process.env.TALVEN_EXECUTABLE ?? fileURLToPath(new URL('../../build/talven-atelier', import.meta.url));
+  process.env.TALVEN_EXECUTABLE ?? fileURLToPath(new URL('../../build/talven-atelier-essai', import.meta.url));
 
 export interface OptionsBureau {
   /**
@@ -221,7 +222,7 @@ export class AtelierBureau {
   /** The application's process: the driver's child running our executable. */
   pidApplication(): number | null {
     const parent = this.pilote.pid;
-    for (const [pid, p] of lireProcessus()) if (p.parent === parent && p.commande === 'talven-atelier') return pid;
+    for (const [pid, p] of lireProcessus()) if (p.parent === parent && p.commande.startsWith('talven-atelier')) return pid;
     return null;
   }
 

@@ -147,6 +147,7 @@ gboolean demandeFermeture(GtkWidget*, GdkEvent*, gpointer donnees) {
   return TRUE;
 }
 
+#ifdef TALVEN_BUILD_ESSAI
 // Desktop tests set TALVEN_TEST_IMPRESSION to a PDF path to see what reaches the
 // printer: the print dialog that window.print() opens (for the page or the frame that
 // called it) comes up with GTK's file printer chosen, writing that path, and is
@@ -155,8 +156,8 @@ gboolean demandeFermeture(GtkWidget*, GdkEvent*, gpointer donnees) {
 //
 // WebKit ignores window.print() in a view under WebDriver, so such a test runs the
 // window without automation and hands it, in TALVEN_TEST_PILOTE, the path of a script
-// that plays the user's clicks once the page has loaded. Both are for tests only: the
-// environment of a process is its owner's, who could run anything in it anyway.
+// that plays the user's clicks once the page has loaded. Both exist only in the test
+// executable: the users' one never lets its environment run a script in the page.
 gboolean accepterDialogueImpression(gpointer) {
   GList* fenetres = gtk_window_list_toplevels();
   bool accepte = false;
@@ -210,6 +211,7 @@ void lancerPilote(WebKitWebView* vue, WebKitLoadEvent evenement, gpointer donnee
   webkit_web_view_evaluate_javascript(vue, script->c_str(), static_cast<gssize>(script->size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
 }
+#endif
 
 }  // namespace
 
@@ -279,6 +281,7 @@ std::optional<std::string> executerFenetre(const ConfigFenetre& config, const br
   g_signal_connect(fenetre, "delete-event", G_CALLBACK(demandeFermeture), etat);
   // window.close() from the page, or WebDriver ending its session, closes the application.
   g_signal_connect_swapped(etat->vue, "close", G_CALLBACK(fermerFenetre), etat);
+#ifdef TALVEN_BUILD_ESSAI
   if (const char* sortie = std::getenv("TALVEN_TEST_IMPRESSION"); sortie != nullptr && *sortie != '\0') {
     g_signal_connect(etat->vue, "print", G_CALLBACK(imprimerVersFichier), new std::string(sortie));
   }
@@ -289,6 +292,7 @@ std::optional<std::string> executerFenetre(const ConfigFenetre& config, const br
       g_free(script);
     }
   }
+#endif
 
   gtk_container_add(GTK_CONTAINER(fenetre), GTK_WIDGET(etat->vue));
   webkit_web_view_load_uri(etat->vue, (std::string(kOriginePage) + "index.html").c_str());
