@@ -3,6 +3,7 @@
 #include "bridge/bridge.h"
 #include "files/ancre.h"
 #include "files/fichiers.h"
+#include "files/sauvegarde_auto.h"
 #include "lan/lan.h"
 #include "platform/chemins.h"
 #include "platform/fenetre.h"
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     auto donnees = platform::dossierDonneesLocales();
     if (!donnees) throw std::runtime_error("aucun dossier de données utilisateur");
     files::enregistrerCommandesAncre(dispatcher, *donnees / "TALVEN");
+    auto sauvegardes =
+        std::make_shared<files::SauvegardesAuto>(*donnees / "TALVEN" / files::kFichierReglageSauvegardeAuto,
+                                                 platform::dossierBaseEnregistrement() / "TALVEN Atelier Mobile Pro");
+    files::enregistrerCommandesSauvegardeAuto(dispatcher, sauvegardes, progressifs, &platform::choisirDossierSysteme);
     if (!assets::resoudre("/index.html")) throw std::runtime_error("page embarquée introuvable");
 
     affichage = platform::initialiserAffichage();

@@ -35,3 +35,12 @@ export {
   type StatutServeurWifi,
 } from './lan';
 export { gardienJournal, gardienJournalSur } from './ancre';
+export {
+  choisirDossierSauvegardeAuto,
+  dossierSauvegardeAuto,
+  ecrireSauvegardeAuto,
+  sauvegardeAutoPossible,
+  tournerSauvegardesAuto,
+  MESSAGE_PHRASE_CHANGEE,
+  type DossierSauvegardeAuto,
+} from './sauvegardeAuto';

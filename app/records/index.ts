@@ -32,3 +32,5 @@ export { octetsConteneurEnMorceaux, morceauxFichierSauvegarde, TAILLE_MORCEAU_SA
 export * from './stockage/sauvegarde';
 export { octetsEnBase64 } from './base64';
 export { abonnerCopie, appliquerDetail, lireCopie, PREMIER_LOT, type EtatCopie } from './copieTable';
+export { deriverCleSauvegarde, morceauxSauvegardeAvecCle, type CleSauvegarde } from './sauvegardeCle';
+export { morceauxSauvegardeCle } from './sauvegardeCleFil';

@@ -18,6 +18,7 @@ import {
   type ProgressionPaquet,
   type ProgressionSauvegarde,
 } from '../records';
+import { noterSauvegardeManuelle } from './auto';
 
 export const MESSAGE_PHRASE_COURTE = 'La phrase secrète doit contenir au moins 6 caractères.';
 export const MESSAGE_SAUVEGARDE_INVALIDE = 'Phrase secrète incorrecte ou fichier de sauvegarde invalide.';
@@ -44,6 +45,7 @@ export async function exporterSauvegarde(
 ): Promise<string> {
   if (!phraseAcceptable(phrase)) throw new Error(MESSAGE_PHRASE_COURTE);
   const r = await enregistrerFichierEnMorceaux(nomFichierSauvegarde(), TYPE_JSON, morceauxSauvegarde(profil, phrase, surProgression), false);
+  if (r.ok) await noterSauvegardeManuelle().catch(() => undefined);
   return r.ok ? 'Sauvegarde chiffrée AES-256-GCM créée. ' + r.message : r.message;
 }
 

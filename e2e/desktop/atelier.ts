@@ -25,6 +25,8 @@ export interface OptionsBureau {
    * names "$HOME/Mes documents" as the documents folder.
    */
   maisonXdg?: boolean;
+  /** More variables for the application (the test executable's TALVEN_TEST_* switches). */
+  env?: Record<string, string>;
 }
 
 export type ReponseHote = { ok: true; valeur: string | null } | { ok: false; erreur: string };
@@ -83,6 +85,7 @@ export class AtelierBureau {
       // No session bus in CI: keep GTK from trying to reach accessibility services.
       NO_AT_BRIDGE: '1',
       TALVEN_TEST_IMPRESSION: join(dossier, 'impression.pdf'),
+      ...options.env,
     };
     delete env.WAYLAND_DISPLAY;
     if (options.maisonXdg) {

@@ -26,6 +26,8 @@ struct EtatFenetre {
 constexpr guint kDelaiViderStockageMs = 3000;
 
 bool affichageOuvert = false;
+// The open window, parent of the dialogs the page asks for.
+GtkWidget* fenetrePrincipale = nullptr;
 
 void servirAsset(WebKitURISchemeRequest* requete, gpointer donnees) {
   auto* etat = static_cast<EtatFenetre*>(donnees);
@@ -277,6 +279,7 @@ std::optional<std::string> executerFenetre(const ConfigFenetre& config, const br
   gtk_window_set_position(GTK_WINDOW(fenetre), GTK_WIN_POS_CENTER);
   poserIcones(GTK_WINDOW(fenetre), etat->resolveur);
   etat->fenetre = fenetre;
+  fenetrePrincipale = fenetre;
   g_signal_connect(fenetre, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   g_signal_connect(fenetre, "delete-event", G_CALLBACK(demandeFermeture), etat);
   // window.close() from the page, or WebDriver ending its session, closes the application.
@@ -299,6 +302,33 @@ std::optional<std::string> executerFenetre(const ConfigFenetre& config, const br
   gtk_widget_show_all(fenetre);
   gtk_main();
   return std::nullopt;
+}
+
+std::optional<std::filesystem::path> choisirDossierSysteme(const std::filesystem::path& initial) {
+#ifdef TALVEN_BUILD_ESSAI
+  if (const char* reponse = std::getenv("TALVEN_TEST_DOSSIER"); reponse != nullptr) {
+    if (*reponse == '\0') return std::nullopt;
+    return std::filesystem::path(reponse);
+  }
+#endif
+  GtkWidget* dialogue = gtk_file_chooser_dialog_new(
+      "Dossier des sauvegardes automatiques", fenetrePrincipale ? GTK_WINDOW(fenetrePrincipale) : nullptr,
+      GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Annuler", GTK_RESPONSE_CANCEL, "Choisir", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_window_set_modal(GTK_WINDOW(dialogue), TRUE);
+  gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(dialogue), TRUE);
+  std::error_code ec;
+  if (std::filesystem::is_directory(initial, ec)) {
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialogue), initial.c_str());
+  }
+  std::optional<std::filesystem::path> choix;
+  if (gtk_dialog_run(GTK_DIALOG(dialogue)) == GTK_RESPONSE_ACCEPT) {
+    if (gchar* chemin = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialogue))) {
+      choix = std::filesystem::path(chemin);
+      g_free(chemin);
+    }
+  }
+  gtk_widget_destroy(dialogue);
+  return choix;
 }
 
 void afficherErreurFatale(const std::string& message, const std::string& cause, bool affichageDisponible) {

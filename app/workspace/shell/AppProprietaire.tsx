@@ -2,7 +2,7 @@ import { useCallback, useEffect, useState } from 'react';
 
 import { RAISON_MANUELLE, creerProprietaire, type Compte, type Invitation } from '../../access';
 import { AssistantProprietaire, EcranVerrou, PREFIXE_SAISIE_EQUIPE, useSurveillanceInactivite } from '../../access/ecrans';
-import { calculerLibelleAppareil, gardienJournal } from '../../host';
+import { calculerLibelleAppareil, gardienJournal, sauvegardeAutoPossible } from '../../host';
 import { usePartageWifi } from '../../lan/ecrans';
 import { NOM_PRODUIT, PROFIL_PAR_DEFAUT, fusionnerProfil, type ProfilOrganisation } from '../../records';
 import { oublierEtatsConserves, useDispositionTelephone } from '../../ui';
@@ -12,6 +12,7 @@ import { EspaceTravail } from './EspaceTravail';
 import { demarrer, ecrireSession, type EtatDemarrage } from './demarrage';
 import { useAffichage } from './useAffichage';
 import { useCoquille } from './useCoquille';
+import { useSauvegardeAuto } from './useSauvegardeAuto';
 
 const PROFIL_DEMARRAGE = fusionnerProfil(PROFIL_PAR_DEFAUT);
 const AUCUNE_INVITATION: Invitation[] = [];
@@ -82,6 +83,7 @@ export function AppProprietaire() {
   );
 
   useSurveillanceInactivite(!!ouvert, idOuvert ?? '', verrouiller);
+  useSauvegardeAuto(!!etat?.compte && !effacement && sauvegardeAutoPossible(), etat?.profil ?? PROFIL_DEMARRAGE);
 
   const creer = useCallback(
     async (identifiant: string, pin: string, profil: ProfilOrganisation) => {
