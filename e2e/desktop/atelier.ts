@@ -308,7 +308,7 @@ function lireProcessus(): Map<number, { parent: number; commande: string }> {
 }
 
 /** Every process below `racine`, deepest last. */
-function descendants(racine: number): number[] {
+export function descendants(racine: number): number[] {
   const processus = lireProcessus();
   const resultat: number[] = [];
   const aVoir = [racine];

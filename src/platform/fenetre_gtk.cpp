@@ -5,9 +5,16 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace talven::platform {
@@ -24,6 +31,8 @@ struct EtatFenetre {
 
 // A page that does not answer still lets the window close after this long.
 constexpr guint kDelaiViderStockageMs = 3000;
+// Helper processes that do not end still let the executable return after this long.
+constexpr auto kDelaiAuxiliaires = std::chrono::seconds(5);
 
 bool affichageOuvert = false;
 // The open window, parent of the dialogs the page asks for.
@@ -134,6 +143,41 @@ void attendreStockagePage(WebKitWebView* vue) {
   if (attente->references == 2) g_main_loop_run(attente->boucle);
   g_source_remove(delai);
   relacherAttente(attente);
+}
+
+// Our own children still running (not yet ended, zombies aside), read from /proc.
+int enfantsVivants() {
+  int vivants = 0;
+  auto moi = ::getpid();
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc", ec), fin; !ec && it != fin; it.increment(ec)) {
+    auto nom = it->path().filename().string();
+    if (nom.empty() || nom.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(it->path() / "stat");
+    std::string texte((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // "pid (comm) state ppid ...": the command may hold blanks, so read after its last ')'.
+    auto parenthese = texte.rfind(')');
+    if (parenthese == std::string::npos) continue;
+    std::istringstream reste(texte.substr(parenthese + 1));
+    char etat = 0;
+    long parent = 0;
+    if ((reste >> etat >> parent) && parent == moi && etat != 'Z') ++vivants;
+  }
+  return vivants;
+}
+
+// WebKit's helper processes (web content, network and storage) end once the last view
+// and its context are gone; the storage process may still be committing what the page
+// wrote just before the close. Returning only once they are done (within a bound) means
+// a machine stopped right after the window closed has everything on disk. The main loop
+// keeps turning meanwhile: WebKit talks to them and reaps them through it.
+void attendreProcessusAuxiliaires() {
+  auto limite = std::chrono::steady_clock::now() + kDelaiAuxiliaires;
+  while (enfantsVivants() > 0 && std::chrono::steady_clock::now() < limite) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    g_usleep(10 * 1000);
+  }
 }
 
 // Every way out (window.close(), WebDriver, the title bar's close button) comes here once.
@@ -301,6 +345,9 @@ std::optional<std::string> executerFenetre(const ConfigFenetre& config, const br
   webkit_web_view_load_uri(etat->vue, (std::string(kOriginePage) + "index.html").c_str());
   gtk_widget_show_all(fenetre);
   gtk_main();
+  // The view went with the window; the context is the last thing holding the helpers.
+  g_object_unref(contexte);
+  attendreProcessusAuxiliaires();
   return std::nullopt;
 }
 
