@@ -171,6 +171,19 @@ describe('journal anchored outside the store', () => {
     gardien.arreter();
   });
 
+  it('a missing anchor file is written again from the store and said once at the next check', async () => {
+    const { fichier, gardien } = await journalAncre(4);
+    gardien.arreter();
+    fichier.texte = null;
+    const apres = new GardienJournal(fichier);
+    expect((await apres.demarrer()).etat).toBe('nouvelle');
+    expect(fichier.ancre.longueur).toBe(4);
+    const constat = await apres.confronter();
+    expect(constat).toEqual({ etat: 'nouvelle', message: "Aucune ancre du journal n'existait hors de la base : elle vient d'être créée sur l'état actuel." });
+    expect((await apres.confronter()).etat).toBe('conforme');
+    apres.arreter();
+  });
+
   it('a burst of appends ends anchored at the last one', async () => {
     const { fichier, gardien } = await journalAncre(0);
     await Promise.all(Array.from({ length: 20 }, (_, i) => ajouterJournal('patron', 'CREATION', `t:${i}`, 'version=1')));

@@ -69,6 +69,8 @@ export class GardienJournal {
   private desabonner: (() => void)[] = [];
   /** The head last written: the same commit heard twice (store event and journal event) is written once. */
   private ecrite = '';
+  /** The anchor was missing while the journal was not empty: said once, at the next check. */
+  private recree = false;
 
   constructor(private readonly porte: PorteAncre) {}
 
@@ -82,6 +84,7 @@ export class GardienJournal {
     }
     if (constat.etat === 'conforme' || constat.etat === 'nouvelle') {
       this.suspendu = false;
+      if (constat.etat === 'nouvelle') this.recree = (await lireTeteJournal()).longueur > 0;
       await this.ancrer().catch(() => undefined);
     }
     return constat;
@@ -102,6 +105,10 @@ export class GardienJournal {
     // An anchor behind by appends still on their way is no mismatch: confirm it first.
     if (this.enCours) await this.enCours;
     this.dernier = await confronterAncre(lecture);
+    if (this.dernier.etat === 'conforme' && this.recree) {
+      this.recree = false;
+      return { etat: 'nouvelle', message: MESSAGE_ANCRE_NOUVELLE };
+    }
     return this.dernier;
   }
 

@@ -16,6 +16,7 @@ export function EcranJournal({ utilisateur }: { utilisateur?: string } = {}) {
   const [entrees, setEntrees] = useState<EntreeJournal[] | null>(null);
   const [resultat, setResultat] = useState('');
   const [ancre, setAncre] = useState('');
+  const [ancreInfo, setAncreInfo] = useState('');
   const [erreur, setErreur] = useState('');
   const { occupe, executer } = useActionOccupee();
   const [lecture, setLecture] = useState(0);
@@ -48,7 +49,8 @@ export function EcranJournal({ utilisateur }: { utilisateur?: string } = {}) {
       if (!gardien) return;
       try {
         const constat = await gardien.confronter();
-        setAncre(constat.etat === 'conforme' ? '' : constat.message);
+        setAncre(constat.etat === 'conforme' || constat.etat === 'nouvelle' ? '' : constat.message);
+        setAncreInfo(constat.etat === 'nouvelle' ? constat.message : '');
       } catch {
         setAncre("L'ancre du journal n'a pas pu être comparée.");
       }
@@ -80,6 +82,7 @@ export function EcranJournal({ utilisateur }: { utilisateur?: string } = {}) {
           <span className="talven-alert-texte">{resultat}</span>
         </div>
       )}
+      <CarteMessage message={ancreInfo} testId="info-ancre-journal" onFermer={() => setAncreInfo('')} />
       {ancre && (
         <div className="talven-alert-erreur" data-testid="alerte-ancre-journal" role="alert">
           <span className="talven-alert-texte">{ancre}</span>
