@@ -35,14 +35,15 @@ export function AppProprietaire() {
     demarrer().then(
       async (e) => {
         const gardien = gardienJournal();
-        if (gardien) {
-          try {
-            const constat = await gardien.demarrer();
+        // Only a store without accounts can be the erased one: the set-up waits for the
+        // anchor's word; otherwise the comparison runs beside the opening, never before it.
+        const comparaison = gardien?.demarrer().then(
+          (constat) => {
             if (vivant && constat.etat === 'efface') setEffacement(constat.message);
-          } catch {
-            /* the anchor is a second opinion: without it the application still opens */
-          }
-        }
+          },
+          () => undefined, // the anchor is a second opinion: without it the application still opens
+        );
+        if (e.comptes.length === 0) await comparaison;
         if (vivant) setEtat(e);
       },
       () => vivant && setErreurDemarrage(true),
