@@ -122,6 +122,7 @@ describe('journal anchored outside the store', () => {
       const texteAvant = fichier.texte;
       const constat = await gardien.confronter();
       expect(constat.etat).toBe(c.etat);
+      expect(gardien.enAlerte, 'anchoring stopped on a mismatch').toBe(c.etat !== 'conforme');
       if (c.message) expect('message' in constat ? constat.message : '').toMatch(c.message);
       // A fresh start sees the same, and a mismatch stops anchoring: the evidence is kept.
       gardien.arreter();

@@ -105,14 +105,12 @@ export class GardienJournal {
     // An anchor behind by appends still on their way is no mismatch: confirm it first.
     if (this.enCours) await this.enCours;
     this.dernier = await confronterAncre(lecture);
+    // A mismatch found while running stops anchoring too: the next append must not bury it.
+    if (this.dernier.etat === 'tronque' || this.dernier.etat === 'efface' || this.dernier.etat === 'illisible') this.suspendu = true;
     if (this.dernier.etat === 'conforme' && this.recree) {
       this.recree = false;
       return { etat: 'nouvelle', message: MESSAGE_ANCRE_NOUVELLE };
     }
-    return this.dernier;
-  }
-
-  get constat(): Constat | null {
     return this.dernier;
   }
 
