@@ -1,7 +1,9 @@
 // Start-up: the LAN state, the command dispatcher, then the window.
 #include "assets/assets.h"
 #include "bridge/bridge.h"
+#include "files/ancre.h"
 #include "files/fichiers.h"
+#include "files/sauvegarde_auto.h"
 #include "lan/lan.h"
 #include "platform/chemins.h"
 #include "platform/fenetre.h"
@@ -39,6 +41,11 @@ int main(int argc, char** argv) {
 
     auto donnees = platform::dossierDonneesLocales();
     if (!donnees) throw std::runtime_error("aucun dossier de données utilisateur");
+    files::enregistrerCommandesAncre(dispatcher, *donnees / "TALVEN");
+    auto sauvegardes =
+        std::make_shared<files::SauvegardesAuto>(*donnees / "TALVEN" / files::kFichierReglageSauvegardeAuto,
+                                                 platform::dossierBaseEnregistrement() / "TALVEN Atelier Mobile Pro");
+    files::enregistrerCommandesSauvegardeAuto(dispatcher, sauvegardes, progressifs, &platform::choisirDossierSysteme);
     if (!assets::resoudre("/index.html")) throw std::runtime_error("page embarquée introuvable");
 
     affichage = platform::initialiserAffichage();

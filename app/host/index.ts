@@ -34,3 +34,13 @@ export {
   type SessionWifi,
   type StatutServeurWifi,
 } from './lan';
+export { gardienJournal, gardienJournalSur } from './ancre';
+export {
+  choisirDossierSauvegardeAuto,
+  dossierSauvegardeAuto,
+  ecrireSauvegardeAuto,
+  sauvegardeAutoPossible,
+  tournerSauvegardesAuto,
+  MESSAGE_PHRASE_CHANGEE,
+  type DossierSauvegardeAuto,
+} from './sauvegardeAuto';

@@ -18,6 +18,16 @@ export const CLE_META_INVITATIONS = 'invitations_equipe';
 export const CLE_META_LAN_TIRAGE = 'lan_mutations_tirees';
 /** How far the stored pulled batch has been applied: its series and the number of entries done. */
 export const CLE_META_LAN_TIRAGE_POSITION = 'lan_mutations_tirees_position';
+/** This store's own random identifier, named by the journal's anchor outside the store. */
+export const CLE_META_IDENTIFIANT_BASE = 'identifiant_base';
+/**
+ * Automatic backups: whether they are on, how many to keep and the key derived
+ * from the pass-phrase with its salt (the phrase itself is never kept). Stays on
+ * this PC: no backup, snapshot or package carries the meta table.
+ */
+export const CLE_META_SAUVEGARDE_AUTO = 'sauvegarde_auto';
+/** When the last backup (manual or automatic) was written, and the last automatic one's failure. */
+export const CLE_META_DERNIERE_SAUVEGARDE = 'derniere_sauvegarde';
 /** Record counts per module table, kept with the records (never exported). */
 export const CLE_META_COMPTES = 'comptes_fiches';
 

@@ -13,6 +13,8 @@ export * from './pays';
 export * from './profil';
 export { ouvrirBase, fermerBase, schemaBase } from './stockage/base';
 export * from './stockage/journal';
+export * from './stockage/teteJournal';
+export * from './ancrage';
 export { lireTombstones, fusionnerTombstones, appliquerTombstones, MAX_TOMBSTONES, type Tombstone } from './stockage/tombstones';
 export * from './stockage/fiches';
 export * from './stockage/acces';
@@ -32,3 +34,5 @@ export { octetsConteneurEnMorceaux, morceauxFichierSauvegarde, TAILLE_MORCEAU_SA
 export * from './stockage/sauvegarde';
 export { octetsEnBase64 } from './base64';
 export { abonnerCopie, appliquerDetail, lireCopie, PREMIER_LOT, type EtatCopie } from './copieTable';
+export { deriverCleSauvegarde, morceauxSauvegardeAvecCle, type CleSauvegarde } from './sauvegardeCle';
+export { morceauxSauvegardeCle } from './sauvegardeCleFil';

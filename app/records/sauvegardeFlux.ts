@@ -73,7 +73,7 @@ function concatener(parties: readonly Uint8Array[]): Uint8Array {
  * writes (application, time, profile, then each module table), read from the
  * store in lots within one read transaction.
  */
-async function clairSauvegarde(structure: unknown, surProgression: (p: ProgressionSauvegarde) => void): Promise<Uint8Array> {
+export async function clairSauvegarde(structure: unknown, surProgression: (p: ProgressionSauvegarde) => void): Promise<Uint8Array> {
   const parties: Uint8Array[] = [];
   let debut = `{"application":${JSON.stringify(IDENTIFIANT_PAQUET)},"exporte_le":${JSON.stringify(maintenantIso())}`;
   if (structure !== undefined) debut += `,"structure":${JSON.stringify(structure)}`;

@@ -1,6 +1,6 @@
 // Backup export and restore, sync package export and import: from the user's
 // action to the screen's message. Files go out through the host's file save.
-import { enregistrerFichier, enregistrerFichierEnMorceaux, texteEnBase64 } from '../host';
+import { enregistrerFichier, enregistrerFichierEnMorceaux, gardienJournal, texteEnBase64 } from '../host';
 import {
   IDENTIFIANT_PAQUET,
   LONGUEUR_PHRASE_MIN,
@@ -19,6 +19,7 @@ import {
   type ProgressionPaquet,
   type ProgressionSauvegarde,
 } from '../records';
+import { noterSauvegardeManuelle } from './auto';
 
 export const MESSAGE_PHRASE_COURTE = 'La phrase secrète doit contenir au moins 6 caractères.';
 export const MESSAGE_SAUVEGARDE_INVALIDE = 'Phrase secrète incorrecte ou fichier de sauvegarde invalide.';
@@ -45,6 +46,7 @@ export async function exporterSauvegarde(
 ): Promise<string> {
   if (!phraseAcceptable(phrase)) throw new Error(MESSAGE_PHRASE_COURTE);
   const r = await enregistrerFichierEnMorceaux(nomFichierSauvegarde(), TYPE_JSON, morceauxSauvegarde(profil, phrase, surProgression), false);
+  if (r.ok) await noterSauvegardeManuelle().catch(() => undefined);
   return r.ok ? 'Sauvegarde chiffrée AES-256-GCM créée. ' + r.message : r.message;
 }
 
@@ -70,6 +72,10 @@ export async function restaurerSauvegarde(
   try {
     const source = typeof fichier === 'string' || fichier instanceof Uint8Array ? new Blob([fichier as BlobPart]) : fichier;
     const r = await restaurerSauvegardeFichier(source, phrase, utilisateur || 'proprietaire', surProgression);
+    // The restored store is the one the owner chose: the anchor follows it (journalled).
+    await gardienJournal()
+      ?.apresRestauration(utilisateur || 'proprietaire')
+      .catch(() => undefined);
     return {
       ok: true,
       message: `Sauvegarde restaurée : ${r.tablesRestaurees} module(s), ${r.lignesRestaurees} fiche(s).`,

@@ -24,7 +24,9 @@ export function Dialogue({
   fermer.current = onFermer;
   useEffect(() => {
     const precedent = document.activeElement as HTMLElement | null;
-    boite.current?.querySelector<HTMLElement>('button')?.focus();
+    // A field that took the focus on mount (autoFocus) keeps it: typing goes there
+    // and Enter submits its form. Otherwise the first button.
+    if (!boite.current?.contains(document.activeElement)) boite.current?.querySelector<HTMLElement>('button')?.focus();
     const surTouche = (e: KeyboardEvent) => {
       if (e.key === 'Escape') fermer.current();
     };

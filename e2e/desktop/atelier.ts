@@ -2,7 +2,8 @@
 // private Xvfb through WebKitWebDriver, with its own temporary LOCALAPPDATA and
 // USERPROFILE (or, when asked, only a temporary HOME laid out the XDG way), and a
 // recording `xdg-open` first on PATH so that every hand-off to the desktop's
-// default handler can be checked. The print dialog comes up on GTK's file printer
+// default handler can be checked. It runs the test executable, the only one that
+// reads the TALVEN_TEST_* switches. The print dialog comes up on GTK's file printer
 // and is accepted at once, so whatever the page prints lands in a PDF file
 // (TALVEN_TEST_IMPRESSION).
 import { test } from '@playwright/test';
@@ -16,7 +17,7 @@ import { setTimeout as pause } from 'node:timers/promises';
 import { arreterProcessus, demarrerXvfb, PiloteWebKit, type SessionWebDriver } from './webdriver';
 
 export const EXECUTABLE =
-  process.env.TALVEN_EXECUTABLE ?? fileURLToPath(new URL('../../build/talven-atelier', import.meta.url));
+  process.env.TALVEN_EXECUTABLE ?? fileURLToPath(new URL('../../build/talven-atelier-essai', import.meta.url));
 
 export interface OptionsBureau {
   /**
@@ -24,6 +25,8 @@ export interface OptionsBureau {
    * names "$HOME/Mes documents" as the documents folder.
    */
   maisonXdg?: boolean;
+  /** More variables for the application (the test executable's TALVEN_TEST_* switches). */
+  env?: Record<string, string>;
 }
 
 export type ReponseHote = { ok: true; valeur: string | null } | { ok: false; erreur: string };
@@ -82,6 +85,7 @@ export class AtelierBureau {
       // No session bus in CI: keep GTK from trying to reach accessibility services.
       NO_AT_BRIDGE: '1',
       TALVEN_TEST_IMPRESSION: join(dossier, 'impression.pdf'),
+      ...options.env,
     };
     delete env.WAYLAND_DISPLAY;
     if (options.maisonXdg) {
@@ -221,7 +225,7 @@ export class AtelierBureau {
   /** The application's process: the driver's child running our executable. */
   pidApplication(): number | null {
     const parent = this.pilote.pid;
-    for (const [pid, p] of lireProcessus()) if (p.parent === parent && p.commande === 'talven-atelier') return pid;
+    for (const [pid, p] of lireProcessus()) if (p.parent === parent && p.commande.startsWith('talven-atelier')) return pid;
     return null;
   }
 
@@ -304,7 +308,7 @@ function lireProcessus(): Map<number, { parent: number; commande: string }> {
 }
 
 /** Every process below `racine`, deepest last. */
-function descendants(racine: number): number[] {
+export function descendants(racine: number): number[] {
   const processus = lireProcessus();
   const resultat: number[] = [];
   const aVoir = [racine];

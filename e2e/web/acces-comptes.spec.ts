@@ -115,3 +115,17 @@ test('a reload whose session names no account asks for the PIN, with the dots st
   await page.getByTestId('bouton-deverrouiller').click();
   await expect(page.getByTestId('accueil')).toBeVisible({ timeout: DELAI_DERIVATION });
 });
+
+test('the Équipe screen keeps the code being checked and its message line across visits', async ({ page }) => {
+  await installerProprietaire(page, { pin: '123456' });
+  await ouvrirEcran(page, 'equipe');
+  await page.getByTestId('input-rejoindre-code').fill('000000');
+  await page.getByTestId('btn-valider-code').click();
+  const message = "Aucun code d'invitation correspondant trouvé sur cet appareil maître.";
+  await expect(page.getByTestId('message-equipe')).toContainText(message);
+  await page.getByTestId('input-rejoindre-code').fill('12345');
+  await ouvrirEcran(page, 'parametres');
+  await ouvrirEcran(page, 'equipe');
+  await expect(page.getByTestId('input-rejoindre-code')).toHaveValue('12345');
+  await expect(page.getByTestId('message-equipe')).toContainText(message);
+});

@@ -118,3 +118,18 @@ test('sync package: export, then import one added, one updated, one deleted and 
   await page.getByTestId('nav-accueil').click();
   await expect(page.getByTestId('kpi-total-fiches')).toContainText('15');
 });
+
+test('the backup dialog opens with the focus on the pass-phrase: typing goes there and Enter submits', async ({ page }) => {
+  test.setTimeout(120_000);
+  await installerProprietaire(page, { pin: '123456', nomOrganisme: 'Atelier Clavier' });
+  await ouvrirEcran(page, 'parametres');
+  await page.getByTestId('btn-exporter-sauvegarde').click();
+  await expect(page.getByTestId('input-phrase-sauvegarde')).toBeFocused();
+  await page.keyboard.type('abcde');
+  await page.keyboard.press('Enter');
+  await expect(page.getByTestId('erreur-sauvegarde')).toHaveText('La phrase secrète doit contenir au moins 6 caractères.');
+  await page.keyboard.type('f');
+  const [telechargement] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+  expect(telechargement.suggestedFilename()).toMatch(/^atl-sauvegarde-\d{13}\.talven\.json$/);
+  await expect(page.getByTestId('modal-sauvegarde')).toHaveCount(0, { timeout: DELAI_DERIVATION });
+});

@@ -69,3 +69,42 @@ test('form display sliders apply at once and are remembered', async ({ page }) =
   await expect(page.getByText('Hauteur (44 px)')).toBeVisible();
   await expect(page.getByText('Écart libellé (8 px)')).toBeVisible();
 });
+
+/** A 2 × 2 BMP, 24 bits, red pixels. */
+function bmp(): Buffer {
+  const ligne = Buffer.from([0, 0, 255, 0, 0, 255, 0, 0]); // two BGR pixels and two bytes of padding
+  const pixels = Buffer.concat([ligne, ligne]);
+  const entete = Buffer.alloc(54);
+  entete.write('BM', 0, 'ascii');
+  entete.writeUInt32LE(54 + pixels.length, 2);
+  entete.writeUInt32LE(54, 10);
+  entete.writeUInt32LE(40, 14);
+  entete.writeInt32LE(2, 18);
+  entete.writeInt32LE(2, 22);
+  entete.writeUInt16LE(1, 26);
+  entete.writeUInt16LE(24, 28);
+  entete.writeUInt32LE(pixels.length, 34);
+  return Buffer.concat([entete, pixels]);
+}
+
+test('a WebP, GIF or BMP logo, signature or stamp is stored as PNG when chosen, so the PDF can show it', async ({ page }) => {
+  await installerProprietaire(page, { pin: '123456' });
+  await ouvrirEcran(page, 'parametres');
+  const webp = await page.evaluate(async () => {
+    const toile = document.createElement('canvas');
+    toile.width = toile.height = 4;
+    toile.getContext('2d')!.fillRect(0, 0, 4, 4);
+    const blob = await new Promise<Blob>((r) => toile.toBlob((b) => r(b!), 'image/webp'));
+    return Array.from(new Uint8Array(await blob.arrayBuffer()));
+  });
+  const cas = [
+    { nom: 'logo.webp', type: 'image/webp', octets: Buffer.from(webp), visuel: 0 },
+    { nom: 'signature.gif', type: 'image/gif', octets: Buffer.from('R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==', 'base64'), visuel: 1 },
+    { nom: 'cachet.bmp', type: 'image/bmp', octets: bmp(), visuel: 2 },
+  ];
+  for (const c of cas) {
+    const visuel = page.locator('#param-visuels .talven-visuel').nth(c.visuel);
+    await visuel.locator('input[type="file"]').setInputFiles({ name: c.nom, mimeType: c.type, buffer: c.octets });
+    await expect(visuel.locator('.talven-apercu-visuel img'), c.nom).toHaveAttribute('src', /^data:image\/png;base64,/);
+  }
+});

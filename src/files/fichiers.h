@@ -54,6 +54,9 @@ class EnregistrementsProgressifs {
   // Success carries the id the other calls take.
   bridge::Resultat commencer(std::string_view dossierApp, std::string_view nomFichier,
                              const std::filesystem::path& base);
+  // Into a folder the host chose itself (no folder name from the page): `dossier` must
+  // exist, `nomFichier` is taken as it is, already checked by the caller.
+  bridge::Resultat commencerDans(const std::filesystem::path& dossier, std::string_view nomFichier);
   bridge::Resultat ajouter(std::string_view id, std::string_view contenuBase64);
   // Success carries the full path, as enregistrerFichierLocal's does.
   bridge::Resultat terminer(std::string_view id, bool ouvrirApres, const Ouvreur& ouvrir);
@@ -65,6 +68,7 @@ class EnregistrementsProgressifs {
  private:
   struct EnCours;
   void oublierInactifs();
+  bridge::Resultat commencerVers(const std::filesystem::path& chemin);
 
   Horloge horloge_;
   mutable std::mutex verrou_;

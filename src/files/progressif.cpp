@@ -45,13 +45,22 @@ bridge::Resultat EnregistrementsProgressifs::commencer(std::string_view dossierA
                                                        const std::filesystem::path& base) {
   auto cible = preparerCible(dossierApp, nomFichier, base);
   if (!cible.erreur.empty()) return bridge::Resultat::echec(cible.erreur);
-  auto ouverture = platform::EcritureProgressive::ouvrir(cible.chemin);
+  return commencerVers(cible.chemin);
+}
+
+bridge::Resultat EnregistrementsProgressifs::commencerDans(const std::filesystem::path& dossier,
+                                                           std::string_view nomFichier) {
+  return commencerVers(dossier / std::filesystem::path(std::u8string(nomFichier.begin(), nomFichier.end())));
+}
+
+bridge::Resultat EnregistrementsProgressifs::commencerVers(const std::filesystem::path& chemin) {
+  auto ouverture = platform::EcritureProgressive::ouvrir(chemin);
   if (!ouverture.ecriture) return bridge::Resultat::echec("Écriture fichier impossible : " + ouverture.erreur);
   auto id = nouvelId();
   if (!id) return bridge::Resultat::echec("Écriture fichier impossible : aucune source aléatoire");
   std::lock_guard<std::mutex> garde(verrou_);
   oublierInactifs();
-  enCours_[*id] = std::make_unique<EnCours>(EnCours{std::move(ouverture.ecriture), cible.chemin, horloge_()});
+  enCours_[*id] = std::make_unique<EnCours>(EnCours{std::move(ouverture.ecriture), chemin, horloge_()});
   return bridge::Resultat::succes(*id);
 }
 

@@ -35,6 +35,11 @@ bool initialiserAffichage();
 std::optional<std::string> executerFenetre(const ConfigFenetre& config, const bridge::Dispatcher& dispatcher,
                                            ResolveurAssets resolveur);
 
+// The system's folder dialog over the window, opened on `initial`; nothing when the
+// user cancels. The test executable answers with TALVEN_TEST_DOSSIER instead (empty:
+// cancelled) so that a test can drive it.
+std::optional<std::filesystem::path> choisirDossierSysteme(const std::filesystem::path& initial);
+
 // Shows a fatal start-up message and its cause: on stderr, and in a dialog when a display is up.
 void afficherErreurFatale(const std::string& message, const std::string& cause, bool affichageDisponible);
 

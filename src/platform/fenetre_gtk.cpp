@@ -5,9 +5,16 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace talven::platform {
@@ -24,8 +31,12 @@ struct EtatFenetre {
 
 // A page that does not answer still lets the window close after this long.
 constexpr guint kDelaiViderStockageMs = 3000;
+// Helper processes that do not end still let the executable return after this long.
+constexpr auto kDelaiAuxiliaires = std::chrono::seconds(5);
 
 bool affichageOuvert = false;
+// The open window, parent of the dialogs the page asks for.
+GtkWidget* fenetrePrincipale = nullptr;
 
 void servirAsset(WebKitURISchemeRequest* requete, gpointer donnees) {
   auto* etat = static_cast<EtatFenetre*>(donnees);
@@ -134,6 +145,41 @@ void attendreStockagePage(WebKitWebView* vue) {
   relacherAttente(attente);
 }
 
+// Our own children still running (not yet ended, zombies aside), read from /proc.
+int enfantsVivants() {
+  int vivants = 0;
+  auto moi = ::getpid();
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc", ec), fin; !ec && it != fin; it.increment(ec)) {
+    auto nom = it->path().filename().string();
+    if (nom.empty() || nom.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(it->path() / "stat");
+    std::string texte((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // "pid (comm) state ppid ...": the command may hold blanks, so read after its last ')'.
+    auto parenthese = texte.rfind(')');
+    if (parenthese == std::string::npos) continue;
+    std::istringstream reste(texte.substr(parenthese + 1));
+    char etat = 0;
+    long parent = 0;
+    if ((reste >> etat >> parent) && parent == moi && etat != 'Z') ++vivants;
+  }
+  return vivants;
+}
+
+// WebKit's helper processes (web content, network and storage) end once the last view
+// and its context are gone; the storage process may still be committing what the page
+// wrote just before the close. Returning only once they are done (within a bound) means
+// a machine stopped right after the window closed has everything on disk. The main loop
+// keeps turning meanwhile: WebKit talks to them and reaps them through it.
+void attendreProcessusAuxiliaires() {
+  auto limite = std::chrono::steady_clock::now() + kDelaiAuxiliaires;
+  while (enfantsVivants() > 0 && std::chrono::steady_clock::now() < limite) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    g_usleep(10 * 1000);
+  }
+}
+
 // Every way out (window.close(), WebDriver, the title bar's close button) comes here once.
 void fermerFenetre(EtatFenetre* etat) {
   if (etat->fermeture) return;
@@ -147,6 +193,7 @@ gboolean demandeFermeture(GtkWidget*, GdkEvent*, gpointer donnees) {
   return TRUE;
 }
 
+#ifdef TALVEN_BUILD_ESSAI
 // Desktop tests set TALVEN_TEST_IMPRESSION to a PDF path to see what reaches the
 // printer: the print dialog that window.print() opens (for the page or the frame that
 // called it) comes up with GTK's file printer chosen, writing that path, and is
@@ -155,8 +202,8 @@ gboolean demandeFermeture(GtkWidget*, GdkEvent*, gpointer donnees) {
 //
 // WebKit ignores window.print() in a view under WebDriver, so such a test runs the
 // window without automation and hands it, in TALVEN_TEST_PILOTE, the path of a script
-// that plays the user's clicks once the page has loaded. Both are for tests only: the
-// environment of a process is its owner's, who could run anything in it anyway.
+// that plays the user's clicks once the page has loaded. Both exist only in the test
+// executable: the users' one never lets its environment run a script in the page.
 gboolean accepterDialogueImpression(gpointer) {
   GList* fenetres = gtk_window_list_toplevels();
   bool accepte = false;
@@ -210,6 +257,7 @@ void lancerPilote(WebKitWebView* vue, WebKitLoadEvent evenement, gpointer donnee
   webkit_web_view_evaluate_javascript(vue, script->c_str(), static_cast<gssize>(script->size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
 }
+#endif
 
 }  // namespace
 
@@ -275,10 +323,12 @@ std::optional<std::string> executerFenetre(const ConfigFenetre& config, const br
   gtk_window_set_position(GTK_WINDOW(fenetre), GTK_WIN_POS_CENTER);
   poserIcones(GTK_WINDOW(fenetre), etat->resolveur);
   etat->fenetre = fenetre;
+  fenetrePrincipale = fenetre;
   g_signal_connect(fenetre, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   g_signal_connect(fenetre, "delete-event", G_CALLBACK(demandeFermeture), etat);
   // window.close() from the page, or WebDriver ending its session, closes the application.
   g_signal_connect_swapped(etat->vue, "close", G_CALLBACK(fermerFenetre), etat);
+#ifdef TALVEN_BUILD_ESSAI
   if (const char* sortie = std::getenv("TALVEN_TEST_IMPRESSION"); sortie != nullptr && *sortie != '\0') {
     g_signal_connect(etat->vue, "print", G_CALLBACK(imprimerVersFichier), new std::string(sortie));
   }
@@ -289,12 +339,43 @@ std::optional<std::string> executerFenetre(const ConfigFenetre& config, const br
       g_free(script);
     }
   }
+#endif
 
   gtk_container_add(GTK_CONTAINER(fenetre), GTK_WIDGET(etat->vue));
   webkit_web_view_load_uri(etat->vue, (std::string(kOriginePage) + "index.html").c_str());
   gtk_widget_show_all(fenetre);
   gtk_main();
+  // The view went with the window; the context is the last thing holding the helpers.
+  g_object_unref(contexte);
+  attendreProcessusAuxiliaires();
   return std::nullopt;
+}
+
+std::optional<std::filesystem::path> choisirDossierSysteme(const std::filesystem::path& initial) {
+#ifdef TALVEN_BUILD_ESSAI
+  if (const char* reponse = std::getenv("TALVEN_TEST_DOSSIER"); reponse != nullptr) {
+    if (*reponse == '\0') return std::nullopt;
+    return std::filesystem::path(reponse);
+  }
+#endif
+  GtkWidget* dialogue = gtk_file_chooser_dialog_new(
+      "Dossier des sauvegardes automatiques", fenetrePrincipale ? GTK_WINDOW(fenetrePrincipale) : nullptr,
+      GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Annuler", GTK_RESPONSE_CANCEL, "Choisir", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_window_set_modal(GTK_WINDOW(dialogue), TRUE);
+  gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(dialogue), TRUE);
+  std::error_code ec;
+  if (std::filesystem::is_directory(initial, ec)) {
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialogue), initial.c_str());
+  }
+  std::optional<std::filesystem::path> choix;
+  if (gtk_dialog_run(GTK_DIALOG(dialogue)) == GTK_RESPONSE_ACCEPT) {
+    if (gchar* chemin = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialogue))) {
+      choix = std::filesystem::path(chemin);
+      g_free(chemin);
+    }
+  }
+  gtk_widget_destroy(dialogue);
+  return choix;
 }
 
 void afficherErreurFatale(const std::string& message, const std::string& cause, bool affichageDisponible) {

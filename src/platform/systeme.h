@@ -12,9 +12,24 @@
 
 namespace talven::platform {
 
+// What may be handed to the desktop's default handler: a secure address, or a file of a
+// type the product writes (pdf, csv, json, txt, png, in any case). The handler of a saved
+// .bat, .exe, .js or .lnk would run it.
+inline bool cibleOuvrable(std::string_view cible) {
+  if (cible.starts_with("https://")) return true;
+  auto point = cible.find_last_of("./\\");
+  if (point == std::string_view::npos || cible[point] != '.') return false;
+  std::string extension;
+  for (char c : cible.substr(point + 1)) extension += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return extension == "pdf" || extension == "csv" || extension == "json" || extension == "txt" || extension == "png";
+}
+
+inline constexpr const char* kErreurTypeNonOuvrable = "Type de fichier non ouvert automatiquement";
+
 // Hands `cible` (an absolute path or an address, UTF-8) to the desktop's default handler
 // through an argument vector or ShellExecuteExW, never a shell, and does not wait for it.
-// Returns the system's error text when the handler could not be started.
+// Returns the system's error text when the handler could not be started, and refuses
+// (without starting anything) what cibleOuvrable refuses.
 std::optional<std::string> ouvrirAvecApplicationParDefaut(const std::string& cible);
 
 enum class Droits {

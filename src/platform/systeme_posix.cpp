@@ -43,6 +43,7 @@ std::string rogner(const std::string& texte) {
 }  // namespace
 
 std::optional<std::string> ouvrirAvecApplicationParDefaut(const std::string& cible) {
+  if (!cibleOuvrable(cible)) return std::string(kErreurTypeNonOuvrable);
   // xdg-open picks the desktop's handler; found through PATH like any other program.
   std::string programme = "xdg-open";
   std::string argument = cible;

@@ -65,6 +65,7 @@ class DescripteurProprietaire {
 }  // namespace
 
 std::optional<std::string> ouvrirAvecApplicationParDefaut(const std::string& cible) {
+  if (!cibleOuvrable(cible)) return std::string(kErreurTypeNonOuvrable);
   // Some shell handlers need COM on the calling thread; balance only what this call started.
   HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   auto large = versLarge(cible);

@@ -10,3 +10,11 @@ add_test(NAME window.demarrage_sans_ecran
   COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY $<TARGET_FILE:talven-atelier>)
 set_tests_properties(window.demarrage_sans_ecran PROPERTIES
   PASS_REGULAR_EXPRESSION "Erreur au démarrage de l'application TALVEN")
+
+# The test switches exist only in the test executable.
+add_test(NAME window.pilote_ignore_par_l_executable_des_utilisateurs
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/host/pilote_essai.sh $<TARGET_FILE:talven-atelier> ignore)
+add_test(NAME window.pilote_lu_par_l_executable_d_essai
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/host/pilote_essai.sh $<TARGET_FILE:talven-atelier-essai> ecrit)
+set_tests_properties(window.pilote_ignore_par_l_executable_des_utilisateurs window.pilote_lu_par_l_executable_d_essai
+  PROPERTIES TIMEOUT 60)

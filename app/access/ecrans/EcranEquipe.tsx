@@ -15,6 +15,7 @@ import { VerificationCode } from './VerificationCode';
 
 const CLE_INVITATION_COURANTE = 'equipe:invitation';
 const CLE_NOM_WIFI = 'equipe:nom-wifi';
+const CLE_MESSAGE = 'equipe:message';
 /** Typed input of the collaborator form: forgotten on a lock, like any unsaved input. */
 export const PREFIXE_SAISIE_EQUIPE = 'equipe:saisie';
 
@@ -43,7 +44,8 @@ export function EcranEquipe(p: {
   messageExterne?: { texte: string; n: number } | null;
 }) {
   const [comptes, setComptes] = useState<Compte[]>([]);
-  const [message, setMessage] = useState('');
+  // The screen's message line, like its fields, is the shell's to keep across visits.
+  const [message, setMessage] = useEtatConserve(CLE_MESSAGE, '');
   // The invitation just made and the Wi-Fi name stay when the owner leaves the screen and comes back.
   const [courante, setCourante] = useEtatConserve<Invitation | null>(CLE_INVITATION_COURANTE, null);
   const [nomWifi, setNomWifi] = useEtatConserve(CLE_NOM_WIFI, 'Wi-Fi Équipe');
@@ -136,7 +138,7 @@ export function EcranEquipe(p: {
             tuileQr={p.tuileQr?.(courante)}
           />
         )}
-        <VerificationCode invitations={p.invitations} occupe={occupe} executer={executer} />
+        <VerificationCode invitations={p.invitations} occupe={occupe} cleSaisie={PREFIXE_SAISIE_EQUIPE + ':code'} executer={executer} />
       </div>
       <div className="talven-carte">
         <h2>Comptes de l&apos;appareil</h2>

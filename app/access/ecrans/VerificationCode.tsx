@@ -1,14 +1,18 @@
-import { useState, type FormEvent } from 'react';
+import type { FormEvent } from 'react';
+
+import { useEtatConserve } from '../../ui';
 
 import type { Invitation } from '../invitations';
 import { validerInvitationManuelle, type ResultatEquipe } from '../operations';
 
+/** The code typed stays when the owner leaves the screen and comes back (kept under `cleSaisie`, forgotten on a lock). */
 export function VerificationCode(p: {
   invitations: Invitation[];
   occupe: boolean;
+  cleSaisie: string;
   executer: (action: () => Promise<ResultatEquipe | null>) => Promise<boolean>;
 }) {
-  const [code, setCode] = useState('');
+  const [code, setCode] = useEtatConserve(p.cleSaisie, '');
   const valider = async (e: FormEvent) => {
     e.preventDefault();
     if (await p.executer(() => validerInvitationManuelle(p.invitations, code))) setCode('');

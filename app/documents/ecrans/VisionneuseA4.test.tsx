@@ -105,3 +105,20 @@ it.each([
   expect(onFermer).toHaveBeenCalledTimes(1);
   expect(dessous).not.toHaveBeenCalled();
 });
+
+it('"Plein écran" is offered where it changes something: not on a phone, where the viewer always fills the screen', () => {
+  const largeur = window.innerWidth;
+  try {
+    for (const [l, offert] of [
+      [1280, true],
+      [360, false],
+    ] as const) {
+      Object.defineProperty(window, 'innerWidth', { configurable: true, value: l });
+      act(() => dom.racine.render(<></>));
+      ouvrir(3, 'portrait');
+      expect(dom.conteneur.querySelector('[data-testid="doc-plein-ecran"]') !== null, `${l} px`).toBe(offert);
+    }
+  } finally {
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: largeur });
+  }
+});

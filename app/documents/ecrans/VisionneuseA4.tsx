@@ -173,9 +173,12 @@ export function VisionneuseA4(p: ProprietesVisionneuseA4) {
             <button type="button" className="talven-btn" data-testid="doc-zoom-page" title="Ajuster à la page entière" aria-pressed={mode === 'page'} onClick={() => setMode('page')}>
               Page
             </button>
-            <button type="button" className="talven-btn" data-testid="doc-plein-ecran" aria-pressed={plein} onClick={() => setPleinEcran((v) => !v)}>
-              {pleinEcran ? 'Réduire' : 'Plein écran'}
-            </button>
+            {/* On a phone the viewer always fills the screen: the button would change only its own label. */}
+            {!telephone && (
+              <button type="button" className="talven-btn" data-testid="doc-plein-ecran" aria-pressed={plein} onClick={() => setPleinEcran((v) => !v)}>
+                {pleinEcran ? 'Réduire' : 'Plein écran'}
+              </button>
+            )}
           </div>
           <div className="talven-visionneuse-groupe">
             <button type="button" className="talven-btn" data-testid="doc-page-prec" disabled={page.numero <= 1} onClick={() => setIndexPage(page.numero - 2)}>

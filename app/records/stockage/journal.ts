@@ -12,6 +12,7 @@ import { TABLE_JOURNAL } from '../cles';
 import { empreinteSha256 } from '../empreinte';
 import { maintenantIso, nouvelUuid } from '../ids';
 import { base, signalerApresValidation, table } from './base';
+import { annoncerApresValidation } from './teteJournal';
 import { NB_PLAGES, empreintesEnTravailleur, empreintesNatives, lireMaillons } from './lectureJournal';
 
 export { HASH_INITIAL, texteChaine, type EntreeJournal, type ResultatVerification } from '../chaineJournal';
@@ -61,6 +62,7 @@ export async function ajouterEntreesJournal(nouvelles: readonly NouvelleEntree[]
       dernier = entree;
     }
     await journal.bulkAdd(entrees);
+    annoncerApresValidation();
     return entrees;
   });
   signalerApresValidation([TABLE_JOURNAL]);

@@ -1,15 +1,22 @@
 import { useEffect, useState } from 'react';
 
+import { gardienJournal } from '../../host';
 import { TABLE_JOURNAL, lireJournalRecent, verifierJournal, type EntreeJournal } from '../../records';
 import { CarteMessage, useActionOccupee, useChangements } from '../../ui';
 import { empreinteCourte, horodatageAffiche, texteVerification } from './format';
 
 const SUIVIES = [TABLE_JOURNAL];
 
-/** The 80 newest entries, read again after each journal append, and the whole-chain check. */
-export function EcranJournal() {
+/**
+ * The 80 newest entries, read again after each journal append, and the
+ * whole-chain check, held also against the anchor kept outside the store.
+ * `utilisateur` is given to the owner only: re-anchoring is the owner's call.
+ */
+export function EcranJournal({ utilisateur }: { utilisateur?: string } = {}) {
   const [entrees, setEntrees] = useState<EntreeJournal[] | null>(null);
   const [resultat, setResultat] = useState('');
+  const [ancre, setAncre] = useState('');
+  const [ancreInfo, setAncreInfo] = useState('');
   const [erreur, setErreur] = useState('');
   const { occupe, executer } = useActionOccupee();
   const [lecture, setLecture] = useState(0);
@@ -38,6 +45,28 @@ export function EcranJournal() {
       } catch {
         setResultat("La vérification du journal n'a pas pu aboutir.");
       }
+      const gardien = gardienJournal();
+      if (!gardien) return;
+      try {
+        const constat = await gardien.confronter();
+        setAncre(constat.etat === 'conforme' || constat.etat === 'nouvelle' ? '' : constat.message);
+        setAncreInfo(constat.etat === 'nouvelle' ? constat.message : '');
+      } catch {
+        setAncre("L'ancre du journal n'a pas pu être comparée.");
+      }
+    });
+
+  const reancrer = () =>
+    executer(async () => {
+      const gardien = gardienJournal();
+      if (!gardien || !utilisateur) return;
+      try {
+        await gardien.reancrer(utilisateur, 'choix_proprietaire');
+        setAncre('');
+        setResultat('Journal réancré sur son état actuel.');
+      } catch {
+        setAncre("L'ancre du journal n'a pas pu être réécrite. Rien n'a été perdu ; réessayez plus tard.");
+      }
     });
 
   return (
@@ -51,6 +80,17 @@ export function EcranJournal() {
       {resultat && (
         <div className="talven-alert-info" data-testid="resultat-journal" role="status">
           <span className="talven-alert-texte">{resultat}</span>
+        </div>
+      )}
+      <CarteMessage message={ancreInfo} testId="info-ancre-journal" onFermer={() => setAncreInfo('')} />
+      {ancre && (
+        <div className="talven-alert-erreur" data-testid="alerte-ancre-journal" role="alert">
+          <span className="talven-alert-texte">{ancre}</span>
+          {utilisateur && (
+            <button type="button" className="talven-btn" data-testid="btn-reancrer-journal" disabled={occupe} onClick={reancrer}>
+              Réancrer sur l&apos;état actuel
+            </button>
+          )}
         </div>
       )}
       <CarteMessage message={erreur} variante="erreur" onFermer={() => setErreur('')} />

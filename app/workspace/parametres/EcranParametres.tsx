@@ -6,6 +6,7 @@ import { CarteMessage, Icone, useActionOccupee } from '../../ui';
 import type { ReglagesFormulaire } from '../theme';
 import { AffichageFormulaires } from './AffichageFormulaires';
 import { DialogueSauvegarde, type DemandeSauvegarde } from './DialogueSauvegarde';
+import { SectionSauvegardeAuto } from './SectionSauvegardeAuto';
 import { SectionOrientation } from './SectionOrientation';
 import { SectionVisuels } from './SectionVisuels';
 import { MESSAGE_PROFIL_DEFAUT, enregistrerProfil } from './profil';
@@ -141,6 +142,7 @@ export function EcranParametres(p: PropsParametres) {
           </button>
         </div>
       </div>
+      <SectionSauvegardeAuto />
       {sauvegarde && (
         <DialogueSauvegarde
           demande={sauvegarde}

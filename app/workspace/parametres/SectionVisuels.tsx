@@ -35,7 +35,7 @@ export function SectionVisuels(p: {
               <label className="talven-btn talven-btn-fichier">
                 <Icone nom="importer" />
                 {v.importer}
-                <input type="file" accept="image/png,image/jpeg,image/webp" onChange={(e) => void importer(v.visuel, e)} />
+                <input type="file" accept="image/png,image/jpeg,image/webp,image/gif,image/bmp" onChange={(e) => void importer(v.visuel, e)} />
               </label>
               <label className="talven-case">
                 <input

@@ -1,1 +1,2 @@
 export { EcranParametres } from './EcranParametres';
+export { DialogueSauvegarde, type DemandeSauvegarde } from './DialogueSauvegarde';

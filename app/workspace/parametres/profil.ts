@@ -36,11 +36,38 @@ export async function enregistrerProfil(profil: ProfilOrganisation, auteur: stri
   }
 }
 
-export function lireImage(fichier: Blob): Promise<string> {
+function lireDataUrl(fichier: Blob): Promise<string> {
   return new Promise((resoudre, rejeter) => {
     const lecteur = new FileReader();
     lecteur.onload = () => (typeof lecteur.result === 'string' ? resoudre(lecteur.result) : rejeter(new Error('illisible')));
     lecteur.onerror = () => rejeter(lecteur.error ?? new Error('illisible'));
     lecteur.readAsDataURL(fichier);
   });
+}
+
+/** Types the PDF embeds as they are; any other picture is redrawn as PNG when chosen. */
+const TYPES_PDF = /^data:image\/(png|jpe?g);base64,/i;
+
+/**
+ * The chosen picture as a data URL every document shows: PNG and JPEG as they
+ * are; WebP, GIF, BMP (whatever the browser can draw) converted to PNG, since
+ * the PDF would silently leave them out. Rejects a file that cannot be drawn.
+ */
+export async function lireImage(fichier: Blob): Promise<string> {
+  const dataUrl = await lireDataUrl(fichier);
+  if (TYPES_PDF.test(dataUrl)) return dataUrl;
+  const image = await createImageBitmap(fichier);
+  try {
+    const toile = document.createElement('canvas');
+    toile.width = image.width;
+    toile.height = image.height;
+    const contexte = toile.getContext('2d');
+    if (!contexte || image.width === 0 || image.height === 0) throw new Error('illisible');
+    contexte.drawImage(image, 0, 0);
+    const png = toile.toDataURL('image/png');
+    if (!TYPES_PDF.test(png)) throw new Error('illisible');
+    return png;
+  } finally {
+    image.close();
+  }
 }

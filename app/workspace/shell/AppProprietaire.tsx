@@ -2,15 +2,17 @@ import { useCallback, useEffect, useState } from 'react';
 
 import { RAISON_MANUELLE, creerProprietaire, type Compte, type Invitation } from '../../access';
 import { AssistantProprietaire, EcranVerrou, PREFIXE_SAISIE_EQUIPE, useSurveillanceInactivite } from '../../access/ecrans';
-import { calculerLibelleAppareil } from '../../host';
+import { calculerLibelleAppareil, gardienJournal, sauvegardeAutoPossible } from '../../host';
 import { usePartageWifi } from '../../lan/ecrans';
 import { NOM_PRODUIT, PROFIL_PAR_DEFAUT, fusionnerProfil, type ProfilOrganisation } from '../../records';
 import { oublierEtatsConserves, useDispositionTelephone } from '../../ui';
+import { EcranDonneesEffacees } from './EcranDonneesEffacees';
 import { EnteteCourte } from './EnteteCourte';
 import { EspaceTravail } from './EspaceTravail';
 import { demarrer, ecrireSession, type EtatDemarrage } from './demarrage';
 import { useAffichage } from './useAffichage';
 import { useCoquille } from './useCoquille';
+import { useSauvegardeAuto } from './useSauvegardeAuto';
 
 const PROFIL_DEMARRAGE = fusionnerProfil(PROFIL_PAR_DEFAUT);
 const AUCUNE_INVITATION: Invitation[] = [];
@@ -19,6 +21,8 @@ const AUCUNE_INVITATION: Invitation[] = [];
 export function AppProprietaire() {
   const [etat, setEtat] = useState<EtatDemarrage | null>(null);
   const [erreurDemarrage, setErreurDemarrage] = useState(false);
+  // The store is empty but the anchor outside it remembers a journal.
+  const [effacement, setEffacement] = useState('');
   const [appareilCourt, setAppareilCourt] = useState('');
   const telephone = useDispositionTelephone();
 
@@ -29,7 +33,19 @@ export function AppProprietaire() {
       () => undefined,
     );
     demarrer().then(
-      (e) => vivant && setEtat(e),
+      async (e) => {
+        const gardien = gardienJournal();
+        // Only a store without accounts can be the erased one: the set-up waits for the
+        // anchor's word; otherwise the comparison runs beside the opening, never before it.
+        const comparaison = gardien?.demarrer().then(
+          (constat) => {
+            if (vivant && constat.etat === 'efface') setEffacement(constat.message);
+          },
+          () => undefined, // the anchor is a second opinion: without it the application still opens
+        );
+        if (e.comptes.length === 0) await comparaison;
+        if (vivant) setEtat(e);
+      },
       () => vivant && setErreurDemarrage(true),
     );
     return () => {
@@ -68,6 +84,7 @@ export function AppProprietaire() {
   );
 
   useSurveillanceInactivite(!!ouvert, idOuvert ?? '', verrouiller);
+  useSauvegardeAuto(!!etat?.compte && !effacement && sauvegardeAutoPossible(), etat?.profil ?? PROFIL_DEMARRAGE);
 
   const creer = useCallback(
     async (identifiant: string, pin: string, profil: ProfilOrganisation) => {
@@ -100,6 +117,24 @@ export function AppProprietaire() {
     );
   }
   if (!etat) return <p className="talven-chargement">{'Chargement de ' + NOM_PRODUIT + '...'}</p>;
+  if (effacement) {
+    return (
+      <>
+        <EnteteCourte />
+        <EcranDonneesEffacees
+          message={effacement}
+          onRestauree={(profil) => {
+            if (profil) setEtat((e) => e && { ...e, profil });
+            setEffacement('');
+          }}
+          onRepartir={async () => {
+            await gardienJournal()?.reancrer('proprietaire', 'base_vide');
+            setEffacement('');
+          }}
+        />
+      </>
+    );
+  }
   if (!etat.compte) {
     return (
       <>

@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { libelleRole, type Compte, type Droits } from '../../access';
 import { MODULES, paysParCode, type ProfilOrganisation } from '../../records';
 import { Badge, CarteMessage, Icone, useActionOccupee } from '../../ui';
+import { DerniereSauvegarde } from './DerniereSauvegarde';
 
 export function TableauDeBord(p: {
   profil: ProfilOrganisation;
@@ -68,6 +69,7 @@ export function TableauDeBord(p: {
         </div>
       </div>
       <CarteMessage message={erreur} variante="erreur" onFermer={() => setErreur('')} />
+      {!p.modeCollaborateur && p.droits.peutGererParametres && <DerniereSauvegarde />}
       <div className="talven-kpis">
         <div className="talven-kpi">
           <span className="talven-kpi-libelle">Total enregistrements</span>

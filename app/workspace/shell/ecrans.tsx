@@ -94,7 +94,9 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
     <EcranAide modules={MODULES} onOuvrirModule={coquille.nav.ouvrirModule} onOuvrirFormation={() => coquille.nav.ouvrirEcran('formation')} />
   ),
   apropos: () => <EcranAPropos />,
-  journal: ({ coquille }) => <EcranJournal key={coquille.visite} />,
+  journal: ({ coquille, compte }) => (
+    <EcranJournal key={coquille.visite} utilisateur={compte.role === 'proprietaire' ? compte.identifiant : undefined} />
+  ),
   // Keyed by the visit: each opening reloads the accounts; what it keeps lives outside the component.
   equipe: (c) =>
     c.partage && (

@@ -32,3 +32,35 @@ TEST(EcrireFichierAtomique, EchecAuRenommageNeLaisseRienDeNouveau) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only the document types the product writes, and secure addresses, reach the default handler.
+TEST(CibleOuvrable, SeulsLesDocumentsDuProduitEtLesAdressesSures) {
+  struct Cas {
+    const char* cible;
+    bool ouvrable;
+  } cas[] = {
+      {"/home/u/Documents/TALVEN/fiche.pdf", true},
+      {"C:\\Users\\u\\Documents\\TALVEN\\export.CSV", true},
+      {"/d/atl-sauvegarde-1.talven.json", true},
+      {"/d/notes.txt", true},
+      {"/d/qr.png", true},
+      {"https://wa.me/221770000000?text=x", true},
+      {"C:\\Users\\u\\Documents\\TALVEN\\lancer.bat", false},
+      {"C:\\d\\programme.exe", false},
+      {"C:\\d\\script.js", false},
+      {"C:\\d\\raccourci.lnk", false},
+      {"/d/fiche.pdf.exe", false},
+      {"/d/sans-extension", false},
+      {"/d.pdf/fichier", false},
+      {"C:\\d.pdf\\fichier", false},
+      {"http://exemple.test/a.pdf", true},
+      {"file:///d/a.sh", false},
+  };
+  for (const auto& c : cas) EXPECT_EQ(talven::platform::cibleOuvrable(c.cible), c.ouvrable) << c.cible;
+  EXPECT_EQ(talven::platform::ouvrirAvecApplicationParDefaut("/d/lancer.bat"),
+            talven::platform::kErreurTypeNonOuvrable);
+}
+
+}  // namespace
