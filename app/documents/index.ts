@@ -14,4 +14,5 @@ export * from './messages';
 export * from './partage';
 export * from './pdf';
 export * from './impression';
+export * from './comptoir';
 export type { ActionVisionneuse, ProprietesVisionneuseA4 } from './visionneuse/proprietes';

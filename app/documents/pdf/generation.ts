@@ -6,6 +6,7 @@ import { avecExtensionPdf, nomFichierFicheVierge } from '../nommage';
 import { nomFichierTitre, type TitreOfficiel } from '../titre';
 import type { ModeleDocument, Orientation, PreferencesOrientation } from '../types';
 import { construireFicheVierge } from '../vierge';
+import { nomFichierComptoir, type ModeleComptoir } from '../comptoir/modele';
 import { CLE_MOTEUR_PDF } from './cle-moteur';
 import type { SujetPdf } from './moteur';
 import type { DemandePdf, ReponsePdf } from './travailleur';
@@ -89,6 +90,16 @@ export function genererPdf(modele: ModeleDocument): Promise<Uint8Array> {
 /** A training certificate or diploma, one A4 portrait page. */
 export function genererPdfTitre(titre: TitreOfficiel): Promise<Uint8Array> {
   return genererSujet({ titre });
+}
+
+/** A receipt or a device label, on its own paper. */
+export function genererPdfComptoir(modele: ModeleComptoir): Promise<Uint8Array> {
+  return genererSujet({ comptoir: modele });
+}
+
+/** Saved as "ticket-" or "etiquette-" + the reference, like the other documents. */
+export async function exporterPdfComptoir(modele: ModeleComptoir): Promise<ResultatEnregistrement> {
+  return enregistrerOctets(nomFichierComptoir(modele), TYPE_MIME_PDF, await genererPdfComptoir(modele), false);
 }
 
 /** Used by the export and by the viewer's "Partager". */

@@ -13,6 +13,8 @@ export type { DefinitionPdf, NoeudPdf } from './types-pdfmake';
 export {
   exporterFicheVierge,
   exporterPdf,
+  exporterPdfComptoir,
+  genererPdfComptoir,
   exporterTitrePdf,
   genererPdf,
   genererPdfBase64,
@@ -20,3 +22,4 @@ export {
   TYPE_MIME_PDF,
 } from './generation';
 export { definitionTitrePdf } from './titre';
+export { definitionComptoirPdf, mmEnPt } from './comptoir';

@@ -2,13 +2,15 @@ import { useState, type ReactNode } from 'react';
 
 import type { ClientConflitWifi } from '../../lan';
 import { DialogueConflits } from '../../lan/ecrans';
-import { Dialogue, useLargeur } from '../../ui';
+import type { FicheModule } from '../../records';
+import { CarteMessage, Dialogue, useLargeur } from '../../ui';
 import type { Theme } from '../theme';
 import { Entete } from './Entete';
 import { ECRANS, type ContexteEcran } from './ecrans';
 import { ecranAutorise } from './navigation';
 import { BarreBas, BarreContexte, BarreLaterale, TiroirModules, TiroirPlus } from './Navigations';
 import { REGISTRE_ECRANS } from './registre';
+import { useScanReferences } from './useScanReferences';
 
 export interface PropsEspaceTravail extends ContexteEcran {
   theme: Theme;
@@ -27,6 +29,20 @@ export function EspaceTravail(p: PropsEspaceTravail) {
   const [barreRepliee, setBarreRepliee] = useState(false);
   const [messageEquipe, setMessageEquipe] = useState<{ texte: string; n: number } | null>(null);
   const entree = REGISTRE_ECRANS[nav.ecran];
+  const [ficheDemandee, setFicheDemandee] = useState<{ moduleId: string; fiche: FicheModule; n: number } | null>(null);
+  const [messageScan, setMessageScan] = useState('');
+
+  useScanReferences({
+    actif: !(nav.ecran === 'module' && nav.sousVue === 'formulaire'),
+    formation: modeFormation,
+    tables: p.lan?.tables,
+    onTrouvee: ({ module, fiche }) => {
+      setMessageScan('');
+      setFicheDemandee((d) => ({ moduleId: module.id, fiche, n: (d?.n ?? 0) + 1 }));
+      if (nav.ecran !== 'module' || nav.moduleId !== module.id) nav.ouvrirModule(module.id);
+    },
+    onAbsente: (texte) => setMessageScan(`Aucune fiche pour « ${texte} ».`),
+  });
 
   const verrouiller = () => {
     nav.fermerTiroirs();
@@ -82,7 +98,8 @@ export function EspaceTravail(p: PropsEspaceTravail) {
               onAccueil={() => nav.ouvrirEcran('accueil', true)}
             />
           )}
-          {ecranAutorise(nav.ecran, droits, p.modeCollaborateur) && ECRANS[nav.ecran]({ ...p, messageEquipe })}
+          <CarteMessage message={messageScan} testId="message-scan" onFermer={() => setMessageScan('')} />
+          {ecranAutorise(nav.ecran, droits, p.modeCollaborateur) && ECRANS[nav.ecran]({ ...p, messageEquipe, ficheDemandee })}
         </main>
       </div>
       {nav.tiroirPlus && <TiroirPlus {...tiroirProps} />}

@@ -8,7 +8,7 @@ import { VisionneuseA4 } from '../../documents/ecrans';
 import { ajouterConflits, type OnMutationExterne, type TablesSnapshot } from '../../lan';
 import { CartePartage, TuileQr, type PartageEnCours } from '../../lan/ecrans';
 import { EcranFormation } from '../../training/ecrans';
-import { MODULES, genererExemples, moduleParId, type ProfilOrganisation } from '../../records';
+import { MODULES, genererExemples, moduleParId, type FicheModule, type ProfilOrganisation } from '../../records';
 import { EcranAide, EcranAPropos } from '../aide';
 import { EcranJournal } from '../journal';
 import { EcranModule } from '../module';
@@ -29,6 +29,8 @@ export interface ContexteEcran {
   lan?: { tables: TablesSnapshot; onMutationExterne: OnMutationExterne; enLigne: boolean } | null;
   /** A settled sync conflict's message, for the Équipe screen's line. */
   messageEquipe?: { texte: string; n: number } | null;
+  /** A scanned reference's record, for the module screen to show in detail. */
+  ficheDemandee?: { moduleId: string; fiche: FicheModule; n: number } | null;
   reglages: ReglagesFormulaire;
   telephone: boolean;
   appareilCourt: string;
@@ -78,6 +80,7 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
       }}
       onDonneesModifiees={() => void coquille.recompter()}
       Visionneuse={VisionneuseA4}
+      ficheDemandee={c.ficheDemandee?.moduleId === coquille.nav.moduleId ? c.ficheDemandee : null}
     />
   ),
   formation: ({ coquille, compte }) => (
