@@ -1,7 +1,11 @@
 // Printing a receipt or a label through the hidden frame, on paper of its own size.
+import { annoncerPapierImpression } from '../../host';
 import { imprimerPage, type OptionsImpression, type ResultatImpression } from '../impression/imprimer';
 import type { ModeleComptoir } from './modele';
 import { hauteurContenuMm, pageComptoir } from './page';
+
+/** Paper fed past the last line, so the cutter does not cut through it. */
+export const MARGE_FIN_TICKET_MM = 3;
 
 /**
  * A label's paper is fixed; a receipt's length is its content's, measured in
@@ -13,10 +17,14 @@ export function imprimerComptoir(modele: ModeleComptoir, options: OptionsImpress
     ...options,
     largeurCadreMm: modele.largeurMm,
     preparer: (doc) => {
-      if (modele.genre !== 'ticket') return;
+      // A little slack: a print engine that wraps one word differently must not
+      // push the last line onto a second ticket.
+      const hauteurMm = modele.genre === 'ticket' ? hauteurContenuMm(doc) + MARGE_FIN_TICKET_MM : modele.hauteurMm;
       const regle = doc.createElement('style');
-      regle.textContent = `@page{size:${modele.largeurMm}mm ${hauteurContenuMm(doc).toFixed(1)}mm;margin:0}`;
+      regle.textContent = `@page{size:${modele.largeurMm}mm ${hauteurMm.toFixed(1)}mm;margin:0}`;
       doc.head.appendChild(regle);
+      // Browsers follow the page rule; the desktop host is told.
+      annoncerPapierImpression(modele.largeurMm, hauteurMm);
     },
   });
 }
