@@ -1,30 +1,8 @@
-// Counter documents benchmark: the built page in Debian's Chromium and in the real window.
+// Counter documents benchmark: the shop-scale bench's set-up (Chromium, the page
+// served by vite preview, BANC_DIST, TALVEN_EXECUTABLE) with this folder's spec.
 // Run by hand: make build && npx playwright test -c bench/comptoir/playwright.config.ts
-// BANC_DIST serves another build of the page, TALVEN_EXECUTABLE runs another window.
-import { fileURLToPath } from 'node:url';
-
 import { defineConfig } from '@playwright/test';
 
-import { CHROMIUM_ARGS } from '../../playwright.config';
+import echelle from '../echelle/playwright.config';
 
-const PORT = Number(process.env.TALVEN_E2E_PORT ?? 4173);
-const DIST = process.env.BANC_DIST ? ` --outDir ${process.env.BANC_DIST}` : '';
-
-export default defineConfig({
-  testDir: '.',
-  testMatch: 'banc.spec.ts',
-  timeout: 600_000,
-  workers: 1,
-  reporter: [['list']],
-  use: {
-    baseURL: `http://127.0.0.1:${PORT}/`,
-    browserName: 'chromium',
-    launchOptions: { executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS },
-  },
-  webServer: {
-    command: `npx vite preview --host 127.0.0.1 --port ${PORT} --strictPort${DIST}`,
-    url: `http://127.0.0.1:${PORT}/`,
-    cwd: fileURLToPath(new URL('../..', import.meta.url)),
-    reuseExistingServer: false,
-  },
-});
+export default defineConfig({ ...echelle, timeout: 600_000 });

@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { AtelierBureau } from './atelier';
+import { scriptPilote } from './pilote';
 
 test.describe.configure({ mode: 'serial' });
 
@@ -114,27 +115,17 @@ test('a scanned reference opens its record; the same keys typed by hand do not; 
 
 test('"Imprimer" of the receipt reaches the print dialog on paper of the roll\'s width', async () => {
   expect(existsSync(atelier.sortieImpression)).toBe(false);
-  await atelier.relancerSansAutomatisation(`(async () => {
-    const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-    const attendre = async (trouver) => {
-      for (;;) {
-        const e = trouver();
-        if (e) return e;
-        await pause(100);
-      }
-    };
-    const parTest = (id) => () => document.querySelector('[data-testid="' + id + '"]');
-    const pin = await attendre(parTest('login-pin'));
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(pin, '481357');
-    pin.dispatchEvent(new Event('input', { bubbles: true }));
-    (await attendre(parTest('bouton-deverrouiller'))).click();
-    (await attendre(() => document.querySelector('nav.talven-barre-laterale [data-testid="nav-module1"]'))).click();
-    (await attendre(() => Array.from(document.querySelectorAll('[data-testid="liste-module1"] tbody tr'))
-      .find((l) => l.textContent.includes(${JSON.stringify(CLIENT)}))?.querySelector('.talven-col-actions button'))).click();
-    (await attendre(parTest('btn-ticket-module1'))).click();
-    await attendre(() => document.querySelector('[data-testid="apercu-ticket"] [data-pret="oui"]'));
-    (await attendre(parTest('btn-imprimer-ticket'))).click();
-  })();`);
+  await atelier.relancerSansAutomatisation(
+    scriptPilote(
+      '481357',
+      `(await attendre(() => document.querySelector('nav.talven-barre-laterale [data-testid="nav-module1"]'))).click();
+(await attendre(() => Array.from(document.querySelectorAll('[data-testid="liste-module1"] tbody tr'))
+  .find((l) => l.textContent.includes(${JSON.stringify(CLIENT)}))?.querySelector('.talven-col-actions button'))).click();
+(await attendre(parTest('btn-ticket-module1'))).click();
+await attendre(() => document.querySelector('[data-testid="apercu-ticket"] [data-pret="oui"]'));
+(await attendre(parTest('btn-imprimer-ticket'))).click();`,
+    ),
+  );
   await expect
     .poll(
       () => {
