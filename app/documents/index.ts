@@ -15,4 +15,5 @@ export * from './partage';
 export * from './pdf';
 export * from './impression';
 export * from './comptoir';
+export * from './rapport';
 export type { ActionVisionneuse, ProprietesVisionneuseA4 } from './visionneuse/proprietes';

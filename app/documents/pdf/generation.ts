@@ -7,6 +7,7 @@ import { nomFichierTitre, type TitreOfficiel } from '../titre';
 import type { ModeleDocument, Orientation, PreferencesOrientation } from '../types';
 import { construireFicheVierge } from '../vierge';
 import { nomFichierComptoir, type ModeleComptoir } from '../comptoir/modele';
+import type { ModeleRapport } from '../rapport';
 import { CLE_MOTEUR_PDF } from './cle-moteur';
 import type { SujetPdf } from './moteur';
 import type { DemandePdf, ReponsePdf } from './travailleur';
@@ -100,6 +101,15 @@ export function genererPdfComptoir(modele: ModeleComptoir): Promise<Uint8Array> 
 /** Saved as "ticket-" or "etiquette-" + the reference, like the other documents. */
 export async function exporterPdfComptoir(modele: ModeleComptoir): Promise<ResultatEnregistrement> {
   return enregistrerOctets(nomFichierComptoir(modele), TYPE_MIME_PDF, await genererPdfComptoir(modele), false);
+}
+
+export function genererPdfRapport(modele: ModeleRapport): Promise<Uint8Array> {
+  return genererSujet({ rapport: modele });
+}
+
+/** A report, saved under its name like the other documents. */
+export async function exporterPdfRapport(modele: ModeleRapport, nomFichier: string): Promise<ResultatEnregistrement> {
+  return enregistrerOctets(avecExtensionPdf(nomFichier), TYPE_MIME_PDF, await genererPdfRapport(modele), false);
 }
 
 /** Used by the export and by the viewer's "Partager". */

@@ -14,6 +14,8 @@ export {
   exporterFicheVierge,
   exporterPdf,
   exporterPdfComptoir,
+  exporterPdfRapport,
+  genererPdfRapport,
   genererPdfComptoir,
   exporterTitrePdf,
   genererPdf,
