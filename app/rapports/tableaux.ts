@@ -184,7 +184,7 @@ export function resumes(r: RapportAtelier, devise: string): Record<CleSection, s
   };
 }
 
-const TABLEAUX_PAR_SECTION: Readonly<Record<CleSection, (keyof TableauxRapport)[]>> = {
+export const TABLEAUX_PAR_SECTION: Readonly<Record<CleSection, (keyof TableauxRapport)[]>> = {
   caisse: ['caisseMois', 'caisseCanaux', 'caisseAutres'],
   reparations: ['reparationsMois', 'reparationsStatuts', 'reparationsInterventions', 'anciennete', 'soldes', 'retard'],
   reconditionnes: ['vendus'],

@@ -13,6 +13,8 @@ import { EcranAide, EcranAPropos } from '../aide';
 import { EcranJournal } from '../journal';
 import { EcranModule } from '../module';
 import { EcranParametres } from '../parametres';
+import { EcranRapportsConnecte } from '../rapports';
+import type { CompteAlertes } from '../../rapports';
 import type { ReglagesFormulaire } from '../theme';
 import { TableauDeBord } from './TableauDeBord';
 import type { CleEcran } from './registre';
@@ -31,6 +33,14 @@ export interface ContexteEcran {
   messageEquipe?: { texte: string; n: number } | null;
   /** A scanned reference's record, for the module screen to show in detail. */
   ficheDemandee?: { moduleId: string; fiche: FicheModule; n: number } | null;
+  /** Opens a record's detail in its module (a scanned ticket, a report's row). */
+  ouvrirFiche?: (moduleId: string, fiche: FicheModule) => void;
+  /** The dashboard's alert counts; null while unknown or not for this role. */
+  alertes?: CompteAlertes | null;
+  /** The report list a dashboard alert opened. */
+  listeRapport?: 'rapport-retard' | 'rapport-a-commander' | null;
+  onAlerte?: (liste: 'rapport-retard' | 'rapport-a-commander') => void;
+  theme?: string;
   reglages: ReglagesFormulaire;
   telephone: boolean;
   appareilCourt: string;
@@ -58,6 +68,8 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
       }}
       onModule={coquille.nav.ouvrirModule}
       onAide={() => coquille.nav.ouvrirEcran('aide')}
+      alertes={c.alertes ?? null}
+      onAlerte={c.onAlerte}
     />
   ),
   module: ({ coquille, ...c }) => (
@@ -98,6 +110,16 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
   ),
   apropos: () => <EcranAPropos />,
   journal: ({ coquille }) => <EcranJournal key={coquille.visite} />,
+  rapports: ({ coquille, ...c }) => (
+    <EcranRapportsConnecte
+      profil={c.profil}
+      formation={coquille.modeFormation}
+      snapshot={c.lan?.tables}
+      theme={c.theme ?? 'clair'}
+      liste={c.listeRapport}
+      onOuvrirFiche={(moduleId, fiche) => c.ouvrirFiche?.(moduleId, fiche)}
+    />
+  ),
   // Keyed by the visit: each opening reloads the accounts; what it keeps lives outside the component.
   equipe: (c) =>
     c.partage && (
