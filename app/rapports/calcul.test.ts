@@ -166,6 +166,16 @@ describe('exports', () => {
     expect(m.sections[1].image).toBeUndefined();
     expect(m.sections[0].resume).toEqual(expect.arrayContaining(['2 fiche(s) sans date valide', '2 fiche(s) au montant illisible ou négatif', '1 fiche(s) « Annulée » hors des totaux']));
   });
+
+
+  it('a long list is cut in the PDF and the rest named; the CSV keeps it whole', () => {
+    const nombreuses = { [REPARATIONS.table]: Array.from({ length: 150 }, (_, i) => reparation(`L${i}`, '01/03/2024', '02/03/2024', 'Diagnostic en cours', 1000, 0, 'C' + i)) };
+    const r = rapport('mois', nombreuses);
+    const retard = modeleRapport(r, { ...PROFIL_PAR_DEFAUT }, {}, AUJOURDHUI).sections[1].tableaux.find((t) => t.titre.startsWith('Réparations en retard'))!;
+    expect(retard.lignes).toHaveLength(101);
+    expect(retard.lignes[100][0]).toBe("… et 50 autre(s) : voir l'export CSV");
+    expect(csvTableau(tableauxRapport(r, 'FCFA').retard, 'FCFA').split('\r\n')).toHaveLength(151);
+  });
 });
 
 describe('dashboard alerts', () => {

@@ -107,8 +107,7 @@ export function texteJour(n: number, iso = false): string {
   return iso ? `${a}-${m}-${j}` : `${j}/${m}/${a}`;
 }
 
-/** Whole days from one AAAAMMJJ to another. */
-export function joursEntre(de: number, a: number): number {
-  const date = (n: number) => Date.UTC(Math.floor(n / 10000), (Math.floor(n / 100) % 100) - 1, n % 100);
-  return Math.round((date(a) - date(de)) / 86_400_000);
+/** AAAAMMJJ as a count of days: the difference of two is the days between them. */
+export function serieJour(n: number): number {
+  return Math.round(Date.UTC(Math.floor(n / 10000), (Math.floor(n / 100) % 100) - 1, n % 100) / 86_400_000);
 }

@@ -61,6 +61,14 @@ export interface TableauxRapport {
   clients: TableauRapport;
 }
 
+/** Lines of the lists that stand whatever the period, made once per list. */
+const lignesFaites = new WeakMap<readonly unknown[], string[][]>();
+function lignesDe<T>(liste: readonly T[], faire: (x: T) => string[]): string[][] {
+  let l = lignesFaites.get(liste);
+  if (!l) lignesFaites.set(liste, (l = liste.map(faire)));
+  return l;
+}
+
 export function tableauxRapport(r: RapportAtelier, devise: string): TableauxRapport {
   const m = (v: number) => formaterMontant(v, devise);
   return {
@@ -117,7 +125,7 @@ export function tableauxRapport(r: RapportAtelier, devise: string): TableauxRapp
       titre: 'Réparations en retard (retrait prévu dépassé)',
       entetes: ['N° fiche', 'Client', 'Appareil', 'Retrait prévu', 'État'],
       alignements: [G, G, G, G, G],
-      lignes: r.reparations.enRetard.map((l) => [
+      lignes: lignesDe(r.reparations.enRetard, (l) => [
         l.reference,
         l.libelle,
         String(l.fiche.modele_appareil ?? ''),
@@ -136,7 +144,7 @@ export function tableauxRapport(r: RapportAtelier, devise: string): TableauxRapp
       titre: 'À commander (stock au seuil de réassort ou dessous)',
       entetes: ['Réf.', 'Désignation', 'Stock', 'Seuil', 'Manque'],
       alignements: [G, G, D, D, D],
-      lignes: r.pieces.aCommander.map((l) => [l.reference, l.libelle, String(l.fiche.quantite ?? ''), String(l.fiche.seuil_alerte ?? ''), String(l.montant ?? 0)]),
+      lignes: lignesDe(r.pieces.aCommander, (l) => [l.reference, l.libelle, String(l.fiche.quantite ?? ''), String(l.fiche.seuil_alerte ?? ''), String(l.montant ?? 0)]),
     },
     familles: {
       titre: 'Valeur du stock par famille',
@@ -196,6 +204,16 @@ export function tableauxDeSection(t: TableauxRapport, cle: CleSection): TableauR
   return TABLEAUX_PAR_SECTION[cle].map((k) => t[k]);
 }
 
+/** A list longer than this is cut in the PDF, the rest named: a CSV export carries it whole. */
+export const LIGNES_MAX_PDF = 100;
+
+function pourPdf(t: TableauRapport): TableauRapport {
+  if (t.lignes.length <= LIGNES_MAX_PDF) return t;
+  const reste = t.lignes.length - LIGNES_MAX_PDF;
+  const suite = t.entetes.map((_, i) => (i === 0 ? `… et ${reste} autre(s) : voir l'export CSV` : ''));
+  return { ...t, lignes: [...t.lignes.slice(0, LIGNES_MAX_PDF), suite] };
+}
+
 /** The A4 report: every section with its figures, its chart picture when given, and its tables. */
 export function modeleRapport(
   r: RapportAtelier,
@@ -209,7 +227,7 @@ export function modeleRapport(
     titre: TITRES_SECTIONS[cle],
     resume: res[cle],
     ...(images[cle] ? { image: images[cle] } : {}),
-    tableaux: tableauxDeSection(t, cle),
+    tableaux: tableauxDeSection(t, cle).map(pourPdf),
   }));
   return { titre: "Rapport d'activité", periode: textePeriode(r.periode), dateDocument: dateDuJour(maintenant), structure: structureDocument(profil), sections };
 }

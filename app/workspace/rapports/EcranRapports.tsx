@@ -15,6 +15,7 @@ import {
   modeleRapport,
   nomFichierRapport,
   periodeDe,
+  preparerRapport,
   resumes,
   tableauxRapport,
   textePeriode,
@@ -75,6 +76,9 @@ const LISTES_CLIQUABLES: Partial<Record<string, (r: RapportAtelier) => LigneRapp
 
 const TEST_IDS_LISTES: Partial<Record<string, string>> = { retard: 'rapport-retard', aCommander: 'rapport-a-commander' };
 
+/** Rows shown at first, and added by each "Afficher plus": a shop's 30,000 overdue repairs stay a list, not a freeze. */
+const PAGE_LIGNES = 50;
+
 function Tableau({ t, cle, lignesFiches, onOuvrir, onCsv }: {
   t: TableauRapport;
   cle: string;
@@ -82,6 +86,8 @@ function Tableau({ t, cle, lignesFiches, onOuvrir, onCsv }: {
   onOuvrir: (l: LigneRapport) => void;
   onCsv: () => void;
 }) {
+  const [montrees, setMontrees] = useState(PAGE_LIGNES);
+  const reste = t.lignes.length - montrees;
   return (
     <div className="talven-rapport-tableau">
       <div className="talven-rapport-tableau-tete">
@@ -107,7 +113,7 @@ function Tableau({ t, cle, lignesFiches, onOuvrir, onCsv }: {
                 <td colSpan={t.entetes.length}>Aucune fiche.</td>
               </tr>
             )}
-            {t.lignes.map((ligne, r) => {
+            {t.lignes.slice(0, montrees).map((ligne, r) => {
               const fiche = lignesFiches?.[r];
               return (
                 <tr
@@ -140,6 +146,11 @@ function Tableau({ t, cle, lignesFiches, onOuvrir, onCsv }: {
           )}
         </table>
       </div>
+      {reste > 0 && (
+        <button type="button" className="talven-btn talven-btn-discret" onClick={() => setMontrees((n) => n + 4 * PAGE_LIGNES)}>
+          {`Afficher ${Math.min(reste, 4 * PAGE_LIGNES)} ligne(s) de plus (${reste} non affichée(s))`}
+        </button>
+      )}
     </div>
   );
 }
@@ -167,10 +178,23 @@ export function EcranRapports(p: ProprietesEcranRapports) {
   // The day counts too: a repair becomes overdue at midnight.
   const aujourdhui = jourNumero(new Date());
   const periode = useMemo(() => periodeDe(etendue, new Date(), du, au), [etendue, du, au, aujourdhui]);
+  // What the report reads of each record is worked out a slice at a time; until
+  // then the figures of the tables before stay on screen.
+  const [pretes, setPretes] = useState<{ tables: TablesRapport; formation: boolean } | null>(null);
+  useEffect(() => {
+    let vivant = true;
+    void preparerRapport(p.tables, p.formation, aujourdhui, () => vivant).then((fini) => {
+      if (fini && vivant) setPretes({ tables: p.tables, formation: p.formation });
+    });
+    return () => {
+      vivant = false;
+    };
+  }, [p.tables, p.formation, aujourdhui]);
   const rapport = useMemo(
-    () => (periode ? construireRapport(p.tables, periode, p.formation, aujourdhui) : null),
-    [p.tables, periode, p.formation, aujourdhui],
+    () => (periode && pretes ? construireRapport(pretes.tables, periode, pretes.formation, aujourdhui) : null),
+    [pretes, periode, aujourdhui],
   );
+  const occupeCalcul = !p.complet || pretes?.tables !== p.tables;
   const tableaux = useMemo(() => (rapport ? tableauxRapport(rapport, devise) : null), [rapport, devise]);
   const textes = useMemo(() => (rapport ? resumes(rapport, devise) : null), [rapport, devise]);
   const dessins = useMemo(() => (rapport ? graphiques(rapport) : {}), [rapport]);
@@ -229,7 +253,7 @@ export function EcranRapports(p: ProprietesEcranRapports) {
   };
 
   return (
-    <section ref={racine} className="talven-ecran talven-rapports" data-testid="ecran-rapports" aria-busy={!p.complet || undefined}>
+    <section ref={racine} className="talven-ecran talven-rapports" data-testid="ecran-rapports" aria-busy={occupeCalcul || undefined}>
       <div className="talven-ecran-tete">
         <h1>Rapports</h1>
         <button type="button" className="talven-btn talven-btn-primaire" data-testid="btn-exporter-rapport-pdf" disabled={occupe || !rapport} onClick={() => void exporterPdf()}>
@@ -256,14 +280,15 @@ export function EcranRapports(p: ProprietesEcranRapports) {
           </select>
         </div>
         {etendue === 'personnalisee' && (
-          <>
+          // The date field's own look and calendar come with the module screen's frame.
+          <div className="talven-module talven-rapport-dates">
             <ChampDate id="rapport-du" testId="rapport-du" libelle="Du" valeur={du} onChange={setDu} />
             <ChampDate id="rapport-au" testId="rapport-au" libelle="Au" valeur={au} onChange={setAu} />
-          </>
+          </div>
         )}
         <p className="talven-muet" data-testid="rapport-texte-periode">
           {periode ? textePeriode(periode) : MESSAGE_PERIODE_INVALIDE}
-          {!p.complet && ' · lecture des fiches en cours…'}
+          {!p.complet ? ' · lecture des fiches en cours…' : occupeCalcul ? ' · calcul en cours…' : ''}
         </p>
       </div>
       <CarteMessage message={message} testId="message-rapports" onFermer={() => setMessage('')} />

@@ -3,26 +3,12 @@
 // for the PDF.
 import type { Chart as ChartJs, ChartConfiguration } from 'chart.js';
 
-type Bibliotheque = typeof import('chart.js');
+type Bibliotheque = typeof import('./moteurGraphique');
 
 let chargement: Promise<Bibliotheque> | null = null;
 
 export function chargerGraphiques(): Promise<Bibliotheque> {
-  chargement ??= import('chart.js')
-    .then((b) => {
-      b.Chart.register(
-        b.BarController,
-        b.BarElement,
-        b.LineController,
-        b.LineElement,
-        b.PointElement,
-        b.CategoryScale,
-        b.LinearScale,
-        b.Legend,
-        b.Tooltip,
-      );
-      return b;
-    })
+  chargement ??= import('./moteurGraphique')
     .catch((e: unknown) => {
       chargement = null;
       throw e;
@@ -70,6 +56,7 @@ export function configuration(d: DonneesGraphique, texte: string, grille: string
       indexAxis: d.horizontal ? 'y' : 'x',
       responsive: true,
       maintainAspectRatio: false,
+      locale: 'fr-FR',
       // A report is read, not watched: no animation, so the first frame is the final one.
       animation: false,
       plugins: { legend: { labels: { color: texte } } },
