@@ -186,6 +186,16 @@ function resumeCaisse(f: FicheModule): ResumeCaisse {
   return r;
 }
 
+/** Whether the tables are ready for a report already (a second visit on unchanged tables). */
+export function rapportPret(tables: TablesRapport, formation: boolean, aujourdhui: number): boolean {
+  const reparations = tables[REPARATIONS.table];
+  const caisse = tables[CAISSE.table];
+  if (!reparations || !caisse) return false;
+  const r = retenues.get(reparations)?.get(formation);
+  const c = retenues.get(caisse)?.get(formation);
+  return !!r && !!c && indexReparations.has(r) && indexCaisse.has(c) && retards.get(r)?.jour === aujourdhui;
+}
+
 /**
  * Works out the summaries of the tables' records a slice at a time, so that a
  * first report over 100,000 records never holds the page's thread for long.

@@ -16,6 +16,7 @@ import {
   nomFichierRapport,
   periodeDe,
   preparerRapport,
+  rapportPret,
   resumes,
   tableauxRapport,
   textePeriode,
@@ -180,8 +181,11 @@ export function EcranRapports(p: ProprietesEcranRapports) {
   const periode = useMemo(() => periodeDe(etendue, new Date(), du, au), [etendue, du, au, aujourdhui]);
   // What the report reads of each record is worked out a slice at a time; until
   // then the figures of the tables before stay on screen.
-  const [pretes, setPretes] = useState<{ tables: TablesRapport; formation: boolean } | null>(null);
+  const [pretes, setPretes] = useState<{ tables: TablesRapport; formation: boolean } | null>(() =>
+    rapportPret(p.tables, p.formation, aujourdhui) ? { tables: p.tables, formation: p.formation } : null,
+  );
   useEffect(() => {
+    if (pretes?.tables === p.tables && pretes.formation === p.formation) return;
     let vivant = true;
     void preparerRapport(p.tables, p.formation, aujourdhui, () => vivant).then((fini) => {
       if (fini && vivant) setPretes({ tables: p.tables, formation: p.formation });
