@@ -3,7 +3,7 @@
 // and the two heavy libraries stay behind one door each.
 import tseslint from 'typescript-eslint';
 
-const FEATURES = 'access|lan|documents|training|sauvegarde';
+const FEATURES = 'access|lan|documents|training|sauvegarde|rapports';
 
 const dexie = { regex: '^dexie(/|$)', message: 'Dexie reste dans app/records/stockage/.' };
 const pdfmake = { regex: '^pdfmake(/|$)', message: 'pdfmake reste dans le module PDF de app/documents/pdf/.' };
@@ -21,7 +21,7 @@ const ecransAutreFonction = {
 };
 const coquille = { regex: '(^|/)(shell|App)(/|$)', message: 'Une fonction ne remonte pas dans le shell : le shell la monte depuis son registre.' };
 const interieurEspace = {
-  regex: '^(\\.\\./)+(module|journal|parametres|aide|theme|disposition)/.+',
+  regex: '^(\\.\\./)+(module|journal|rapports|parametres|aide|theme|disposition)/.+',
   message: "Passez par la façade du dossier (son index.ts) plutôt que par ses fichiers.",
 };
 

@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     auto progressifs = std::make_shared<files::EnregistrementsProgressifs>();
     files::enregistrerCommandes(dispatcher, &platform::ouvrirAvecApplicationParDefaut, progressifs);
     lan::enregistrerCommandes(dispatcher, runtime);
+    auto papier = std::make_shared<files::PapierSuivant>();
+    files::enregistrerCommandeImpression(dispatcher, papier);
 
     auto donnees = platform::dossierDonneesLocales();
     if (!donnees) throw std::runtime_error("aucun dossier de données utilisateur");
@@ -55,6 +57,11 @@ int main(int argc, char** argv) {
     config.titre = "TALVEN Atelier Mobile Pro";
     config.dossierDonnees = *donnees / "TALVEN" / "webview";
     config.automation = automationDemandee(argc, argv);
+    config.papierSuivant = [papier]() -> std::optional<std::pair<double, double>> {
+      auto p = papier->prendre();
+      if (!p) return std::nullopt;
+      return std::pair{p->largeurMm, p->hauteurMm};
+    };
     auto erreur = platform::executerFenetre(config, dispatcher, &assets::resoudre);
     // The window is gone: a file still being saved in pieces is removed, and the last
     // LAN state reaches its file before the process ends.

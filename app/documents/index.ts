@@ -14,4 +14,6 @@ export * from './messages';
 export * from './partage';
 export * from './pdf';
 export * from './impression';
+export * from './comptoir';
+export * from './rapport';
 export type { ActionVisionneuse, ProprietesVisionneuseA4 } from './visionneuse/proprietes';

@@ -10,6 +10,7 @@ export {
   DELAI_LIBERATION_ADRESSE_MS,
   type ResultatEnregistrement,
 } from './fichiers';
+export { annoncerPapierImpression } from './impression';
 export { lienWhatsApp, ouvrirWhatsApp, MESSAGE_WHATSAPP_OUVERT, type DestinataireParDefaut } from './liens';
 export {
   calculerLibelleAppareil,

@@ -22,7 +22,7 @@ export {
   type ResultatResolution,
 } from './conflits';
 export { PartageWifi, libelleSession, MESSAGES_PARTAGE, PERIODE_TIRAGE_MS, type RappelsPartage, type ResultatPartage } from './partage';
-export { adresseImageQr, encoderQr, svgQr, versionPourLongueur, CAPACITES_L, type SymboleQr } from './qr';
+export { adresseImageQr, encoderQr, svgQr, versionPourLongueur, CAPACITES_L, type SymboleQr } from '../records';
 export { ClientCollaborateur, PERIODE_SYNCHRO_MS, type ComptePublic, type EtatClient } from './client/client';
 export {
   connecterCollaborateur,

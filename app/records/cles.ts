@@ -40,6 +40,8 @@ export const CLE_LOCALE_FORM_AFFICHAGE = 'talven-form-affichage';
 export const CLE_LOCALE_FORM_AFFICHAGE_ANDROID = 'talven-form-affichage-android';
 export const CLE_LOCALE_ASSISTANT_DRAFT = 'talven-assistant-draft-v1';
 export const CLE_LOCALE_WIFI_OFFLINE_QUEUE = 'talven-wifi-offline-queue';
+/** Receipt ticket width and device label size for the counter's printers. */
+export const CLE_LOCALE_COMPTOIR = 'talven-comptoir-v1';
 
 // Session storage.
 export const CLE_SESSION_UID = 'talven-session-uid';

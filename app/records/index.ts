@@ -10,6 +10,7 @@ export { moteurPbkdf2, pbkdf2Sha256, pbkdf2Sha256EnArrierePlan, pbkdf2Sha256Scri
 export * from './ids';
 export * from './objets';
 export * from './pays';
+export * from './qr';
 export * from './profil';
 export { ouvrirBase, fermerBase, schemaBase } from './stockage/base';
 export * from './stockage/journal';
@@ -19,6 +20,7 @@ export { lireTombstones, fusionnerTombstones, appliquerTombstones, MAX_TOMBSTONE
 export * from './stockage/fiches';
 export * from './stockage/acces';
 export * from './stockage/exemples';
+export * from './stockage/references';
 export * from './nombres';
 export { sauverProfilOrganisation } from './stockage/profil';
 export * from './argent';

@@ -12,6 +12,7 @@ export * from './titre';
 export * from './ecran';
 export * from './clavier';
 export * from './retour';
+export * from './scan';
 export { useEtatConserve, oublierEtatsConserves } from './etatConserve';
 export { useChangements } from './useChangements';
 export { lireTexteFichier } from './fichier';

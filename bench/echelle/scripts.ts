@@ -50,7 +50,7 @@ ouverture.onsuccess = () => {
   lot(undefined);
 };`;
 
-const ATTENTE = `
+export const ATTENTE = `
 window.__mesureBanc = null;
 const t0 = performance.now();
 // Looked at once at the start, then at each frame: a second wait for what the

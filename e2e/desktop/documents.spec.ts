@@ -7,6 +7,7 @@ import { existsSync, readdirSync } from 'node:fs';
 import { basename, join } from 'node:path';
 
 import { AtelierBureau } from './atelier';
+import { scriptPilote } from './pilote';
 
 test.describe.configure({ mode: 'serial' });
 
@@ -106,25 +107,15 @@ test('"Exporter PDF sélection" saves the selected list as a landscape PDF besid
 test('"Imprimer" in the window without automation opens the print dialog on the record, not on the window', async () => {
   expect(existsSync(atelier.sortieImpression)).toBe(false);
   // Unlock, open the first record and click "Imprimer", as a user would.
-  await atelier.relancerSansAutomatisation(`(async () => {
-    const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-    const attendre = async (trouver) => {
-      for (;;) {
-        const e = trouver();
-        if (e) return e;
-        await pause(100);
-      }
-    };
-    const parTest = (id) => () => document.querySelector('[data-testid="' + id + '"]');
-    const pin = await attendre(parTest('login-pin'));
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(pin, '481357');
-    pin.dispatchEvent(new Event('input', { bubbles: true }));
-    (await attendre(parTest('bouton-deverrouiller'))).click();
-    (await attendre(() => document.querySelector('nav.talven-barre-laterale [data-testid="nav-module1"]'))).click();
-    (await attendre(() => Array.from(document.querySelectorAll('[data-testid="liste-module1"] tbody tr'))
-      .find((l) => l.textContent.includes(${JSON.stringify(CLIENTS[0])}))?.querySelector('.talven-col-actions button'))).click();
-    (await attendre(parTest('imprimer-module1'))).click();
-  })();`);
+  await atelier.relancerSansAutomatisation(
+    scriptPilote(
+      '481357',
+      `(await attendre(() => document.querySelector('nav.talven-barre-laterale [data-testid="nav-module1"]'))).click();
+(await attendre(() => Array.from(document.querySelectorAll('[data-testid="liste-module1"] tbody tr'))
+  .find((l) => l.textContent.includes(${JSON.stringify(CLIENTS[0])}))?.querySelector('.talven-col-actions button'))).click();
+(await attendre(parTest('imprimer-module1'))).click();`,
+    ),
+  );
   // The file printer writes once the page has handed the frame over.
   await expect
     .poll(

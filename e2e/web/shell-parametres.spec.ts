@@ -108,3 +108,32 @@ test('a WebP, GIF or BMP logo, signature or stamp is stored as PNG when chosen, 
     await expect(visuel.locator('.talven-apercu-visuel img'), c.nom).toHaveAttribute('src', /^data:image\/png;base64,/);
   }
 });
+
+test('the receipt width and label size chosen in the settings are the ones the record offers', async ({ page }) => {
+  await installerProprietaire(page, { pin: '123456' });
+  await page.getByTestId('charger-exemples-accueil').click();
+  await expect(page.getByTestId('charger-exemples-accueil')).toHaveCount(0, { timeout: 30_000 });
+  await ouvrirEcran(page, 'parametres');
+  await expect(page.getByTestId('reglage-largeur-ticket')).toHaveValue('80');
+  await page.getByTestId('reglage-largeur-ticket').selectOption('58');
+  await page.getByTestId('reglage-format-etiquette').selectOption('62x29');
+  await expect(page.getByTestId('message-parametres')).toContainText('Format des tickets et étiquettes enregistré pour cet ordinateur.');
+
+  await page.locator('nav.talven-barre-laterale [data-testid="nav-module1"]').click();
+  await page.locator('[data-testid="liste-module1"] tbody tr .talven-col-actions button').first().click();
+  await expect(page.getByTestId('btn-ticket-module1')).toHaveText('Ticket 58 mm');
+  await page.getByTestId('btn-ticket-module1').click();
+  await expect(page.getByTestId('apercu-ticket')).toContainText('Ticket de dépôt — Ticket 58 mm');
+  await expect(page.locator('[data-testid="apercu-ticket"] [data-pret="oui"]')).toHaveCount(1);
+  await expect(page.getByTestId('btn-imprimer-ticket')).toBeEnabled();
+  await page.getByRole('button', { name: 'Fermer' }).click();
+  await page.getByTestId('btn-etiquette-module1').click();
+  await expect(page.getByTestId('apercu-ticket')).toContainText('Étiquette 62 × 29 mm');
+
+  // Still so after a reload: the choice lives in this computer's storage.
+  await page.reload();
+  await expect(page.getByTestId('accueil')).toBeVisible();
+  await ouvrirEcran(page, 'parametres');
+  await expect(page.getByTestId('reglage-largeur-ticket')).toHaveValue('58');
+  await expect(page.getByTestId('reglage-format-etiquette')).toHaveValue('62x29');
+});

@@ -94,4 +94,37 @@ void enregistrerCommandes(
     bridge::Dispatcher& dispatcher, Ouvreur ouvrir,
     std::shared_ptr<EnregistrementsProgressifs> progressifs = std::make_shared<EnregistrementsProgressifs>());
 
+// The paper of the next print, for receipts and labels. WebKitGTK lays a print out
+// on the dialog's paper whatever the page's own page rule says, so the page names
+// the paper just before it prints and the window's next print takes it, once,
+// within kDelai; after that the dialog's own paper (A4) applies again.
+struct Papier {
+  double largeurMm = 0;
+  double hauteurMm = 0;
+};
+
+// "80x143.5": width and height in millimetres, 10 to 500 mm wide, 10 to 5000 mm
+// long, at most one decimal; anything else is refused.
+std::optional<Papier> lirePapier(std::string_view texte);
+
+class PapierSuivant {
+ public:
+  using Horloge = std::function<std::chrono::steady_clock::time_point()>;
+  static constexpr std::chrono::seconds kDelai{10};
+
+  explicit PapierSuivant(Horloge horloge = &std::chrono::steady_clock::now);
+  void demander(Papier papier);
+  // The paper asked for within kDelai, forgotten once taken.
+  std::optional<Papier> prendre();
+
+ private:
+  Horloge horloge_;
+  std::mutex verrou_;
+  std::optional<Papier> papier_;
+  std::chrono::steady_clock::time_point demande_{};
+};
+
+// "papier_impression_suivante" {papier: "80x143.5"}.
+void enregistrerCommandeImpression(bridge::Dispatcher& dispatcher, std::shared_ptr<PapierSuivant> papier);
+
 }  // namespace talven::files

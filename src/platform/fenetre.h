@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace talven::platform {
 
@@ -24,6 +25,9 @@ struct ConfigFenetre {
   // Page data (IndexedDB, local storage) lives here and survives restarts.
   std::filesystem::path dossierDonnees;
   bool automation = false;
+  // The paper (width, height in mm) the page named for its next print, taken once;
+  // nothing for the dialog's own paper.
+  std::function<std::optional<std::pair<double, double>>()> papierSuivant;
 };
 
 // Connects to the display. False when there is none.

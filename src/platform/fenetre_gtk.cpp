@@ -24,6 +24,7 @@ constexpr const char* kSchema = "talven";
 
 struct EtatFenetre {
   ResolveurAssets resolveur;
+  std::function<std::optional<std::pair<double, double>>()> papierSuivant;
   WebKitWebView* vue = nullptr;
   GtkWidget* fenetre = nullptr;
   bool fermeture = false;
@@ -193,6 +194,27 @@ gboolean demandeFermeture(GtkWidget*, GdkEvent*, gpointer donnees) {
   return TRUE;
 }
 
+// A receipt or a label prints on paper of its own size with no margin: WebKit lays
+// the page out on the operation's page setup and ignores the page's own rule.
+gboolean appliquerPapier(WebKitWebView*, WebKitPrintOperation* operation, gpointer donnees) {
+  auto* etat = static_cast<EtatFenetre*>(donnees);
+  auto papier = etat->papierSuivant ? etat->papierSuivant() : std::nullopt;
+  if (!papier) return FALSE;
+  GtkPaperSize* taille =
+      gtk_paper_size_new_custom("talven-comptoir", "Ticket", papier->first, papier->second, GTK_UNIT_MM);
+  GtkPageSetup* mise = gtk_page_setup_new();
+  gtk_page_setup_set_paper_size(mise, taille);
+  gtk_page_setup_set_orientation(mise, GTK_PAGE_ORIENTATION_PORTRAIT);
+  gtk_page_setup_set_top_margin(mise, 0, GTK_UNIT_MM);
+  gtk_page_setup_set_bottom_margin(mise, 0, GTK_UNIT_MM);
+  gtk_page_setup_set_left_margin(mise, 0, GTK_UNIT_MM);
+  gtk_page_setup_set_right_margin(mise, 0, GTK_UNIT_MM);
+  webkit_print_operation_set_page_setup(operation, mise);
+  g_object_unref(mise);
+  gtk_paper_size_free(taille);
+  return FALSE;  // the dialog opens as for any print
+}
+
 #ifdef TALVEN_BUILD_ESSAI
 // Desktop tests set TALVEN_TEST_IMPRESSION to a PDF path to see what reaches the
 // printer: the print dialog that window.print() opens (for the page or the frame that
@@ -271,7 +293,7 @@ bool initialiserAffichage() {
 
 std::optional<std::string> executerFenetre(const ConfigFenetre& config, const bridge::Dispatcher& dispatcher,
                                            ResolveurAssets resolveur) {
-  auto* etat = new EtatFenetre{std::move(resolveur)};  // lives as long as the process
+  auto* etat = new EtatFenetre{std::move(resolveur), config.papierSuivant};  // lives as long as the process
 
   auto donnees = config.dossierDonnees / "donnees";
   auto cache = config.dossierDonnees / "cache";
@@ -328,6 +350,8 @@ std::optional<std::string> executerFenetre(const ConfigFenetre& config, const br
   g_signal_connect(fenetre, "delete-event", G_CALLBACK(demandeFermeture), etat);
   // window.close() from the page, or WebDriver ending its session, closes the application.
   g_signal_connect_swapped(etat->vue, "close", G_CALLBACK(fermerFenetre), etat);
+  // Before the test printer's handler, which runs the operation itself.
+  g_signal_connect(etat->vue, "print", G_CALLBACK(appliquerPapier), etat);
 #ifdef TALVEN_BUILD_ESSAI
   if (const char* sortie = std::getenv("TALVEN_TEST_IMPRESSION"); sortie != nullptr && *sortie != '\0') {
     g_signal_connect(etat->vue, "print", G_CALLBACK(imprimerVersFichier), new std::string(sortie));

@@ -34,12 +34,30 @@ function repli(doc: Document): Promise<ResultatImpression> {
   return new Promise((resoudre) => resoudre(imprimerPagePrincipale(doc)));
 }
 
+/** A page of another paper than A4 (a receipt, a label) is laid out at its own width before it is measured. */
+export interface OptionsPage extends OptionsImpression {
+  largeurCadreMm?: number;
+  /** Runs once the page is written into the frame, before the dialog: it may set the paper's length. */
+  preparer?: (doc: Document) => void;
+}
+
 /**
  * Opens the print dialog on the document. When the frame cannot be used the
  * main page's dialog opens instead; an error of that last resort is thrown for
  * the screen to report.
  */
 export function imprimerDocument(modele: ModeleDocument, options: OptionsImpression = {}): Promise<ResultatImpression> {
+  let html: string;
+  try {
+    html = pageImpression({ ...modele, orientation: modele.orientation ?? 'portrait' });
+  } catch {
+    return repli(options.document ?? document);
+  }
+  return imprimerPage(html, modele.titre, options);
+}
+
+/** The hidden-frame print of a ready page. */
+export function imprimerPage(html: string, titre: string, options: OptionsPage = {}): Promise<ResultatImpression> {
   const doc = options.document ?? document;
   const planifier = options.planifier ?? planifierParDefaut;
   let cadre: HTMLIFrameElement | undefined;
@@ -48,12 +66,12 @@ export function imprimerDocument(modele: ModeleDocument, options: OptionsImpress
     cadre = undefined;
   };
   try {
-    const html = pageImpression({ ...modele, orientation: modele.orientation ?? 'portrait' });
     cadre = doc.createElement('iframe');
     cadre.setAttribute('aria-hidden', 'true');
     cadre.setAttribute('tabindex', '-1');
-    cadre.title = modele.titre;
-    cadre.style.cssText = 'position:fixed;right:0;bottom:0;width:0;height:0;border:0;visibility:hidden';
+    cadre.title = titre;
+    const largeur = options.largeurCadreMm ? `${options.largeurCadreMm}mm` : '0';
+    cadre.style.cssText = `position:fixed;right:0;bottom:0;width:${largeur};height:0;border:0;visibility:hidden`;
     doc.body.appendChild(cadre);
     const docCadre = cadre.contentDocument ?? cadre.contentWindow?.document ?? null;
     if (!docCadre) {
@@ -63,6 +81,7 @@ export function imprimerDocument(modele: ModeleDocument, options: OptionsImpress
     docCadre.open();
     docCadre.write(html);
     docCadre.close();
+    options.preparer?.(docCadre);
   } catch {
     retirer();
     return repli(doc);

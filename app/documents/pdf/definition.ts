@@ -34,7 +34,7 @@ export function textePiedPdf(orientation: Orientation, page: number, pages: numb
   return `${LIBELLES_COURTS_ORIENTATION[orientation]} · Page ${page} sur ${pages}`;
 }
 
-function bande(largeur: number): NoeudPdf {
+export function bande(largeur: number): NoeudPdf {
   const bleu = Math.round(largeur * PART_BLEUE);
   return {
     canvas: [
@@ -45,7 +45,7 @@ function bande(largeur: number): NoeudPdf {
   };
 }
 
-function entete(modele: ModeleDocument): NoeudPdf {
+export function entete(modele: Pick<ModeleDocument, 'structure' | 'reference' | 'dateDocument'>): NoeudPdf {
   const s = modele.structure;
   const gauche = [s.nomOrganisme, ...(s.niveaux ?? [])].filter((l) => l && l.trim() !== '');
   const droite = [
@@ -68,7 +68,7 @@ function entete(modele: ModeleDocument): NoeudPdf {
   };
 }
 
-function doubleFilet(largeur: number): NoeudPdf {
+export function doubleFilet(largeur: number): NoeudPdf {
   return {
     canvas: [
       { type: 'line', x1: 0, y1: 0.75, x2: largeur, y2: 0.75, lineWidth: 1.5, lineColor: COULEURS_PDF.bleu },
@@ -104,7 +104,7 @@ export function largeursTableauPdf(modele: ModeleDocument): string[] {
   return l && l.length === n ? l.map((p) => `${p}%`) : modele.entetes.map(() => '*');
 }
 
-function tableau(modele: ModeleDocument, orientation: Orientation): NoeudPdf {
+export function tableau(modele: ModeleDocument, orientation: Orientation): NoeudPdf {
   const n = modele.entetes.length;
   const densite = modele.densiteTableau ?? 'normal';
   const colonne = (i: number): AlignementH => modele.alignements[i] ?? 'left';

@@ -6,6 +6,8 @@ import { avecExtensionPdf, nomFichierFicheVierge } from '../nommage';
 import { nomFichierTitre, type TitreOfficiel } from '../titre';
 import type { ModeleDocument, Orientation, PreferencesOrientation } from '../types';
 import { construireFicheVierge } from '../vierge';
+import { nomFichierComptoir, type ModeleComptoir } from '../comptoir/modele';
+import type { ModeleRapport } from '../rapport';
 import { CLE_MOTEUR_PDF } from './cle-moteur';
 import type { SujetPdf } from './moteur';
 import type { DemandePdf, ReponsePdf } from './travailleur';
@@ -103,6 +105,25 @@ export function genererPdf(modele: ModeleDocument, surProgression?: ProgressionP
 /** A training certificate or diploma, one A4 portrait page. */
 export function genererPdfTitre(titre: TitreOfficiel): Promise<Uint8Array> {
   return genererSujet({ titre });
+}
+
+/** A receipt or a device label, on its own paper. */
+export function genererPdfComptoir(modele: ModeleComptoir): Promise<Uint8Array> {
+  return genererSujet({ comptoir: modele });
+}
+
+/** Saved as "ticket-" or "etiquette-" + the reference, like the other documents. */
+export async function exporterPdfComptoir(modele: ModeleComptoir): Promise<ResultatEnregistrement> {
+  return enregistrerOctets(nomFichierComptoir(modele), TYPE_MIME_PDF, await genererPdfComptoir(modele), false);
+}
+
+export function genererPdfRapport(modele: ModeleRapport): Promise<Uint8Array> {
+  return genererSujet({ rapport: modele });
+}
+
+/** A report, saved under its name like the other documents. */
+export async function exporterPdfRapport(modele: ModeleRapport, nomFichier: string): Promise<ResultatEnregistrement> {
+  return enregistrerOctets(avecExtensionPdf(nomFichier), TYPE_MIME_PDF, await genererPdfRapport(modele), false);
 }
 
 /** Used by the export and by the viewer's "Partager". */

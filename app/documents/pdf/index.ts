@@ -14,6 +14,10 @@ export {
   exporterFicheVierge,
   exporterPdf,
   type ProgressionPdf,
+  exporterPdfComptoir,
+  exporterPdfRapport,
+  genererPdfRapport,
+  genererPdfComptoir,
   exporterTitrePdf,
   genererPdf,
   genererPdfBase64,
@@ -21,3 +25,4 @@ export {
   TYPE_MIME_PDF,
 } from './generation';
 export { definitionTitrePdf } from './titre';
+export { definitionComptoirPdf, mmEnPt } from './comptoir';

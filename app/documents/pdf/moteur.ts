@@ -3,14 +3,21 @@
 import type { ModeleDocument } from '../types';
 import type { TitreOfficiel } from '../titre';
 import { POLICE_PDF, definitionPdf } from './definition';
+import type { ModeleComptoir } from '../comptoir/modele';
+import type { ModeleRapport } from '../rapport';
+import { definitionRapportPdf } from './rapport';
+import { definitionComptoirPdf } from './comptoir';
 import { definitionTitrePdf } from './titre';
-import type { DefinitionPdf } from './types-pdfmake';
+import type { DefinitionPdf, DefinitionPdfComptoir } from './types-pdfmake';
 
 /** What a PDF is made from: plain data, so it crosses to the worker by structured clone. */
-export type SujetPdf = { modele: ModeleDocument } | { titre: TitreOfficiel };
+export type SujetPdf = { modele: ModeleDocument } | { titre: TitreOfficiel } | { comptoir: ModeleComptoir } | { rapport: ModeleRapport };
 
-export function definitionDuSujet(sujet: SujetPdf): DefinitionPdf {
-  return 'titre' in sujet ? definitionTitrePdf(sujet.titre) : definitionPdf(sujet.modele);
+export function definitionDuSujet(sujet: SujetPdf): DefinitionPdf | DefinitionPdfComptoir {
+  if ('titre' in sujet) return definitionTitrePdf(sujet.titre);
+  if ('comptoir' in sujet) return definitionComptoirPdf(sujet.comptoir);
+  if ('rapport' in sujet) return definitionRapportPdf(sujet.rapport);
+  return definitionPdf(sujet.modele);
 }
 
 type Pdfmake = typeof import('pdfmake/build/pdfmake.js').default;

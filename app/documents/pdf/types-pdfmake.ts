@@ -16,6 +16,7 @@ export interface FormeCanevas {
   color?: string;
   lineWidth?: number;
   lineColor?: string;
+  dash?: { length: number; space?: number };
 }
 
 export interface NoeudPdf {
@@ -45,6 +46,8 @@ export interface NoeudPdf {
   color?: string;
   fillColor?: string;
   unbreakable?: boolean;
+  /** "break-all" lets a word longer than the line wrap anywhere instead of running off the paper. */
+  wordBreak?: 'normal' | 'break-all';
 }
 
 export interface NoeudTableau {
@@ -66,8 +69,13 @@ export interface DefinitionPdf {
   pageSize: 'A4';
   pageOrientation: 'portrait' | 'landscape';
   pageMargins: Marges;
-  defaultStyle: { font: string; fontSize: number; color: string };
+  defaultStyle: { font: string; fontSize: number; color: string; lineHeight?: number };
   info: { title: string };
   content: NoeudPdf[];
   footer: (page: number, pages: number) => NoeudPdf;
+}
+
+/** A receipt's or label's own paper, in points; a receipt's height follows its content. */
+export interface DefinitionPdfComptoir extends Omit<DefinitionPdf, 'pageSize' | 'footer'> {
+  pageSize: { width: number; height: number | 'auto' };
 }

@@ -1,6 +1,6 @@
 import { useMemo } from 'react';
 
-import { adresseImageQr } from '../qr';
+import { adresseImageQr } from '../../records';
 
 /** The invitation link as a QR code on a white framed tile. */
 export function TuileQr({ lien, code }: { lien: string; code: string }) {

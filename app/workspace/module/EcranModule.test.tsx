@@ -129,6 +129,39 @@ describe('collaborator mode', () => {
     expect(par('message-info-module')?.textContent).toContain('1 ligne(s) importée(s) depuis le fichier CSV.');
   });
 
+  it('Enter in the search opens the one record whose reference is the text, and only then', async () => {
+    const avecDeux = {
+      reparations_atelier: [...tables.reparations_atelier, fiche('c', { numero_fiche: 'REP-AB', nom_client: 'Okemba' })],
+    };
+    const { onMutationExterne } = fauxLan([]);
+    await monter({ tablesExternes: avecDeux, onMutationExterne });
+    const entree = async (texte: string) => {
+      await saisir(par('recherche-module1'), texte);
+      await act(async () => par('recherche-module1')!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true })));
+    };
+    // A part of a reference, or a training record's reference in normal mode, only narrows the list.
+    for (const texte of ['REP-', 'REP-B']) {
+      await entree(texte);
+      expect(par('fiche-module1')).toBeNull();
+    }
+    await entree(' REP-A ');
+    expect(par('fiche-module1')?.textContent).toContain('Loubaki');
+  });
+
+  it('a receipt and a label from the detail, on the width the settings chose', async () => {
+    localStorage.setItem('talven-comptoir-v1', JSON.stringify({ largeurTicket: 58, formatEtiquette: '62x29' }));
+    const { onMutationExterne } = fauxLan([]);
+    await monter({ tablesExternes: tables, onMutationExterne });
+    await cliquer(dom.conteneur.querySelector('tbody .talven-col-actions button'));
+    expect(par('btn-ticket-module1')?.textContent).toBe('Ticket 58 mm');
+    await cliquer(par('btn-ticket-module1'));
+    expect(document.querySelector('[data-testid="apercu-ticket"]')?.textContent).toContain('Ticket de dépôt — Ticket 58 mm');
+    expect(document.querySelector('[data-testid="apercu-ticket"] iframe')?.getAttribute('srcdoc')).toContain('REP-A');
+    await cliquer(bouton('Fermer'));
+    await cliquer(par('btn-etiquette-module1'));
+    expect(document.querySelector('[data-testid="apercu-ticket"]')?.textContent).toContain('Étiquette 62 × 29 mm');
+  });
+
   it('the back event closes the form, then is left to the shell', async () => {
     await monter({ tablesExternes: tables, onMutationExterne: fauxLan([]).onMutationExterne });
     await cliquer(par('ajouter-module1'));

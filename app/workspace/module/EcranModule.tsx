@@ -3,9 +3,20 @@ import { startTransition, type ComponentType, useCallback, useDeferredValue, use
 import type { DescripteurModule, EcrivainFiches, FicheModule, Filtrage, ProfilOrganisation, SensTri, ValeursFiche } from '../../records';
 import { FILTRE_TOUS, ecrivainLocal, filtrerDepuis, libelleFiche, prechaufferRecherche, trierMemorise } from '../../records';
 import type { Droits } from '../../access';
-import type { ProprietesVisionneuseA4 } from '../../documents';
+import {
+  LIBELLES_LARGEUR_TICKET,
+  MESSAGE_QR_TROP_LONG,
+  construireEtiquette,
+  construireTicket,
+  lirePreferencesComptoir,
+  moduleAvecEtiquette,
+  moduleAvecTicket,
+  type ModeleComptoir,
+  type ProprietesVisionneuseA4,
+} from '../../documents';
 import { ecrivainCollaborateur, type OnMutationExterne } from '../../lan';
-import { BarreProgression, CarteMessage, useDispositionTelephone, useRetourEcran } from '../../ui';
+import { BarreProgression, CarteMessage, stockageLocal, useDispositionTelephone, useRetourEcran } from '../../ui';
+import { ApercuComptoir } from './ApercuComptoir';
 import { ApercuModule, type DemandeApercu } from './ApercuModule';
 import { BarreContextuelle } from './BarreContextuelle';
 import { ecrireContexte, lireContexte } from './contexte';
@@ -44,6 +55,8 @@ export interface ProprietesEcranModule {
   onDonneesModifiees?: () => void;
   /** The A4 viewer, handed down by the shell that owns the documents' screens. */
   Visionneuse: ComponentType<ProprietesVisionneuseA4>;
+  /** A record to show in detail, found elsewhere (a scanned ticket); `n` changes with each request. */
+  ficheDemandee?: { fiche: FicheModule; n: number } | null;
 }
 
 /** Entering another module or switching training mode starts from a clean screen. */
@@ -82,6 +95,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const [feuille, setFeuille] = useState<FicheModule | null>(null);
   const [tiroir, setTiroir] = useState(false);
   const [apercu, setApercu] = useState<DemandeApercu | null>(null);
+  const [comptoir, setComptoir] = useState<ModeleComptoir | null>(null);
   const form = useEtatFormulaire(config, modeFormation);
 
   const { ecrivain: ecrivainDonne, onMutationExterne, utilisateur } = props;
@@ -212,6 +226,46 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
     window.scrollTo(0, 0);
   }, []);
 
+  const demandee = props.ficheDemandee;
+  const derniereDemandee = useRef<number | null>(null);
+  useEffect(() => {
+    if (!demandee || derniereDemandee.current === demandee.n) return;
+    derniereDemandee.current = demandee.n;
+    setSuppression(null);
+    setApercu(null);
+    setComptoir(null);
+    form.fermer();
+    ouvrirDetail(demandee.fiche);
+  }, [demandee, ouvrirDetail, form]);
+
+  const validerRecherche = () => {
+    const texte = recherche.trim();
+    const cle = config.colonnes[0];
+    if (!texte || !cle) return;
+    let exacte: FicheModule | null = null;
+    for (const f of fiches) {
+      if (String(f[cle] ?? '').trim() !== texte) continue;
+      if (exacte) return;
+      exacte = f;
+    }
+    if (exacte) ouvrirDetail(exacte);
+  };
+
+  // Preferences are read at each click: a width changed in the settings applies at once.
+  const libelleTicket = LIBELLES_LARGEUR_TICKET[lirePreferencesComptoir(stockageLocal()).largeurTicket];
+  const ouvrirComptoir = (modele: ModeleComptoir) => {
+    setFeuille(null);
+    if (modele.qr === null) setMessage(MESSAGE_QR_TROP_LONG);
+    setComptoir(modele);
+  };
+  const ouvrirTicket = moduleAvecTicket(config)
+    ? (fiche: FicheModule) =>
+        ouvrirComptoir(construireTicket(config, fiche, props.structure, lirePreferencesComptoir(stockageLocal()).largeurTicket))
+    : undefined;
+  const ouvrirEtiquette = moduleAvecEtiquette(config)
+    ? (fiche: FicheModule) => ouvrirComptoir(construireEtiquette(config, fiche, lirePreferencesComptoir(stockageLocal()).formatEtiquette))
+    : undefined;
+
   const enregistrer = async (): Promise<boolean> => {
     if (!role.peutEcrire) {
       setMessage('Rôle Lecteur : enregistrement refusé (lecture seule).');
@@ -264,6 +318,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   // Back: the innermost open thing closes first; the shell's history gets the rest.
   useRetourEcran(() => {
     if (quitterOuvert) setQuitterOuvert(false);
+    else if (comptoir) setComptoir(null);
     else if (tiroir) setTiroir(false);
     else if (suppression) setSuppression(null);
     else if (feuille) setFeuille(null);
@@ -345,6 +400,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           tri={tri}
           selection={ensembleSelection}
           onRecherche={setRecherche}
+          onValiderRecherche={validerRecherche}
           onFiltre={setFiltreStatut}
           onEffacerFiltres={() => {
             setRecherche('');
@@ -399,6 +455,9 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           onApercu={() => setApercu({ type: 'fiche', fiche: detail })}
           onImprimer={() => void documents.imprimerFiche(detail)}
           onExporterPdf={() => void documents.exporterFiche(detail)}
+          libelleTicket={libelleTicket}
+          onTicket={ouvrirTicket && (() => ouvrirTicket(detail))}
+          onEtiquette={ouvrirEtiquette && (() => ouvrirEtiquette(detail))}
         />
       )}
       {feuille && (
@@ -419,8 +478,11 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
           }}
           onSupprimer={() => demanderSuppression([feuille.id], libelleFiche(config, feuille))}
           onFermer={() => setFeuille(null)}
+          libelleTicket={libelleTicket}
+          onTicket={ouvrirTicket && (() => ouvrirTicket(feuille))}
         />
       )}
+      {comptoir && <ApercuComptoir modele={comptoir} onMessage={setMessage} onFermer={() => setComptoir(null)} />}
       {apercu && (
         <ApercuModule
           Visionneuse={props.Visionneuse}

@@ -1,5 +1,5 @@
 // Phone row action sheet.
-export function FeuilleActions({ moduleId, libelle, peutEcrire, peutSupprimer, onOuvrir, onModifier, onApercu, onImprimer, onSupprimer, onFermer }: {
+export function FeuilleActions({ moduleId, libelle, peutEcrire, peutSupprimer, onOuvrir, onModifier, onApercu, onImprimer, onSupprimer, onFermer, libelleTicket, onTicket }: {
   moduleId: string;
   libelle: string;
   peutEcrire: boolean;
@@ -10,6 +10,9 @@ export function FeuilleActions({ moduleId, libelle, peutEcrire, peutSupprimer, o
   onImprimer: () => void;
   onSupprimer: () => void;
   onFermer: () => void;
+  /** "Ticket 80 mm" or "Ticket 58 mm", for the records that have a receipt. */
+  libelleTicket?: string;
+  onTicket?: () => void;
 }) {
   return (
     <div className="talven-voile talven-voile-feuille" onClick={onFermer}>
@@ -44,6 +47,11 @@ export function FeuilleActions({ moduleId, libelle, peutEcrire, peutSupprimer, o
         <button type="button" className="talven-feuille-item" onClick={onImprimer}>
           Imprimer A4
         </button>
+        {onTicket && (
+          <button type="button" className="talven-feuille-item" data-testid={'action-ticket-ligne-' + moduleId} onClick={onTicket}>
+            {libelleTicket}
+          </button>
+        )}
         {peutSupprimer && (
           <button type="button" className="talven-feuille-item talven-feuille-danger" onClick={onSupprimer}>
             Supprimer

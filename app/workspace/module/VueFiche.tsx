@@ -9,6 +9,7 @@ import { SelecteurOrientation } from './SelecteurOrientation';
 
 export function VueFiche({
   module, fiche, devise, peutEcrire, peutSupprimer, onSupprimer, onModifier, onWhatsApp, orientation, onOrientation, occupe, onApercu, onImprimer, onExporterPdf, telephone,
+  libelleTicket, onTicket, onEtiquette,
 }: {
   module: DescripteurModule;
   fiche: FicheModule;
@@ -26,6 +27,10 @@ export function VueFiche({
   onExporterPdf: () => void;
   /** On phones the primary button opens the viewer instead of exporting. */
   telephone: boolean;
+  /** The receipt button's text ("Ticket 80 mm"), for the records that have one. */
+  libelleTicket?: string;
+  onTicket?: () => void;
+  onEtiquette?: () => void;
 }) {
   const premiere = String(fiche[module.colonnes[0]] ?? '').trim();
   const statut = champStatut(module);
@@ -67,6 +72,16 @@ export function VueFiche({
         <button type="button" className="talven-btn" onClick={onWhatsApp}>
           WhatsApp
         </button>
+        {onTicket && (
+          <button type="button" className="talven-btn" data-testid={'btn-ticket-' + module.id} onClick={onTicket}>
+            {libelleTicket}
+          </button>
+        )}
+        {onEtiquette && (
+          <button type="button" className="talven-btn" data-testid={'btn-etiquette-' + module.id} onClick={onEtiquette}>
+            Étiquette appareil
+          </button>
+        )}
         <SelecteurOrientation valeur={orientation} type="fiche" compact prefixe="orientation-fiche" onChange={onOrientation} />
         <button type="button" className="talven-btn" data-testid={'apercu-fiche-' + module.id} onClick={onApercu}>
           Aperçu

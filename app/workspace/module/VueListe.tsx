@@ -21,6 +21,8 @@ export interface ProprietesVueListe {
   tri: { colonne: string | null; sens: SensTri };
   selection: ReadonlySet<string>;
   onRecherche: (texte: string) => void;
+  /** Enter in the search field: a reference typed or scanned whole opens its record. */
+  onValiderRecherche?: () => void;
   onFiltre: (statut: string) => void;
   onEffacerFiltres: () => void;
   onTrier: (cle: string) => void;
@@ -114,6 +116,9 @@ export function VueListe(p: ProprietesVueListe) {
           data-testid={'recherche-' + module.id}
           value={p.recherche}
           onChange={(e) => p.onRecherche(e.target.value)}
+          onKeyDown={(e) => {
+            if (e.key === 'Enter') p.onValiderRecherche?.();
+          }}
         />
         {statut?.options && statut.options.length > 0 && (
           <select

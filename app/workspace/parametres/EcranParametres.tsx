@@ -6,6 +6,7 @@ import { CarteMessage, Icone, useActionOccupee } from '../../ui';
 import type { ReglagesFormulaire } from '../theme';
 import { AffichageFormulaires } from './AffichageFormulaires';
 import { DialogueSauvegarde, type DemandeSauvegarde } from './DialogueSauvegarde';
+import { SectionComptoir } from './SectionComptoir';
 import { SectionSauvegardeAuto } from './SectionSauvegardeAuto';
 import { SectionOrientation } from './SectionOrientation';
 import { SectionVisuels } from './SectionVisuels';
@@ -119,6 +120,7 @@ export function EcranParametres(p: PropsParametres) {
       </form>
       <SectionVisuels profil={p.profil} onEnregistrer={enregistrer} onErreur={setMessage} />
       <SectionOrientation key={p.visite} onMessage={setMessage} />
+      <SectionComptoir key={'comptoir-' + p.visite} onMessage={setMessage} />
       <div id="param-affichage" className="talven-carte">
         <h2>Affichage des formulaires, sauvegardes chiffrées et exemples</h2>
         <AffichageFormulaires reglages={p.reglages} telephone={p.telephone} onReglages={p.onReglages} />

@@ -1,14 +1,17 @@
-import { useState, type ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 
 import type { ClientConflitWifi } from '../../lan';
 import { DialogueConflits } from '../../lan/ecrans';
-import { Dialogue, useLargeur } from '../../ui';
+import type { FicheModule } from '../../records';
+import { CarteMessage, Dialogue, useLargeur } from '../../ui';
 import type { Theme } from '../theme';
 import { Entete } from './Entete';
 import { ECRANS, type ContexteEcran } from './ecrans';
 import { ecranAutorise } from './navigation';
 import { BarreBas, BarreContexte, BarreLaterale, TiroirModules, TiroirPlus } from './Navigations';
 import { REGISTRE_ECRANS } from './registre';
+import { useAlertes } from './useAlertes';
+import { useScanReferences } from './useScanReferences';
 
 export interface PropsEspaceTravail extends ContexteEcran {
   theme: Theme;
@@ -27,6 +30,34 @@ export function EspaceTravail(p: PropsEspaceTravail) {
   const [barreRepliee, setBarreRepliee] = useState(false);
   const [messageEquipe, setMessageEquipe] = useState<{ texte: string; n: number } | null>(null);
   const entree = REGISTRE_ECRANS[nav.ecran];
+  const [ficheDemandee, setFicheDemandee] = useState<{ moduleId: string; fiche: FicheModule; n: number } | null>(null);
+  const [messageScan, setMessageScan] = useState('');
+
+  const [listeRapport, setListeRapport] = useState<'rapport-retard' | 'rapport-a-commander' | null>(null);
+  const rapportsOuverts = ecranAutorise('rapports', droits, p.modeCollaborateur);
+  const alertes = useAlertes(rapportsOuverts, modeFormation, p.lan?.tables);
+
+  const ouvrirFiche = (moduleId: string, fiche: FicheModule) => {
+    setMessageScan('');
+    setFicheDemandee((d) => ({ moduleId, fiche, n: (d?.n ?? 0) + 1 }));
+    if (nav.ecran !== 'module' || nav.moduleId !== moduleId) nav.ouvrirModule(moduleId);
+  };
+  // The list an alert asked for is shown once; the next visit starts at the top.
+  useEffect(() => {
+    if (nav.ecran !== 'rapports') setListeRapport(null);
+  }, [nav.ecran]);
+  const onAlerte = (liste: 'rapport-retard' | 'rapport-a-commander') => {
+    setListeRapport(liste);
+    nav.ouvrirEcran('rapports');
+  };
+
+  useScanReferences({
+    actif: !(nav.ecran === 'module' && nav.sousVue === 'formulaire'),
+    formation: modeFormation,
+    tables: p.lan?.tables,
+    onTrouvee: ({ module, fiche }) => ouvrirFiche(module.id, fiche),
+    onAbsente: (texte) => setMessageScan(`Aucune fiche pour « ${texte} ».`),
+  });
 
   const verrouiller = () => {
     nav.fermerTiroirs();
@@ -82,7 +113,16 @@ export function EspaceTravail(p: PropsEspaceTravail) {
               onAccueil={() => nav.ouvrirEcran('accueil', true)}
             />
           )}
-          {ecranAutorise(nav.ecran, droits, p.modeCollaborateur) && ECRANS[nav.ecran]({ ...p, messageEquipe })}
+          <CarteMessage message={messageScan} testId="message-scan" onFermer={() => setMessageScan('')} />
+          {ecranAutorise(nav.ecran, droits, p.modeCollaborateur) && ECRANS[nav.ecran]({
+              ...p,
+              messageEquipe,
+              ficheDemandee,
+              ouvrirFiche,
+              alertes: rapportsOuverts ? alertes : null,
+              onAlerte,
+              listeRapport: nav.ecran === 'rapports' ? listeRapport : null,
+            })}
         </main>
       </div>
       {nav.tiroirPlus && <TiroirPlus {...tiroirProps} />}

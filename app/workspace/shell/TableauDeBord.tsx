@@ -1,6 +1,7 @@
 import { useState } from 'react';
 
 import { libelleRole, type Compte, type Droits } from '../../access';
+import type { CompteAlertes } from '../../rapports';
 import { MODULES, paysParCode, type ProfilOrganisation } from '../../records';
 import { Badge, CarteMessage, Icone, useActionOccupee } from '../../ui';
 import { DerniereSauvegarde } from './DerniereSauvegarde';
@@ -19,6 +20,8 @@ export function TableauDeBord(p: {
   onChargerExemples: () => Promise<void>;
   onModule: (id: string) => void;
   onAide: () => void;
+  alertes?: CompteAlertes | null;
+  onAlerte?: (liste: 'rapport-retard' | 'rapport-a-commander') => void;
 }) {
   const { occupe, executer } = useActionOccupee();
   const [erreur, setErreur] = useState('');
@@ -70,6 +73,20 @@ export function TableauDeBord(p: {
       </div>
       <CarteMessage message={erreur} variante="erreur" onFermer={() => setErreur('')} />
       {!p.modeCollaborateur && p.droits.peutGererParametres && <DerniereSauvegarde />}
+      {p.alertes && p.onAlerte && (p.alertes.retard > 0 || p.alertes.aCommander > 0) && (
+        <div className="talven-alertes">
+          {p.alertes.retard > 0 && (
+            <button type="button" className="talven-alerte-carte" data-testid="alerte-retard" onClick={() => p.onAlerte?.('rapport-retard')}>
+              {`Réparations en retard (${p.alertes.retard})`}
+            </button>
+          )}
+          {p.alertes.aCommander > 0 && (
+            <button type="button" className="talven-alerte-carte" data-testid="alerte-a-commander" onClick={() => p.onAlerte?.('rapport-a-commander')}>
+              {`Pièces à commander (${p.alertes.aCommander})`}
+            </button>
+          )}
+        </div>
+      )}
       <div className="talven-kpis">
         <div className="talven-kpi">
           <span className="talven-kpi-libelle">Total enregistrements</span>

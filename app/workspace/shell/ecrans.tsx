@@ -8,11 +8,13 @@ import { VisionneuseA4 } from '../../documents/ecrans';
 import { ajouterConflits, type OnMutationExterne, type TablesSnapshot } from '../../lan';
 import { CartePartage, TuileQr, type PartageEnCours } from '../../lan/ecrans';
 import { EcranFormation } from '../../training/ecrans';
-import { MODULES, genererExemples, moduleParId, type ProfilOrganisation } from '../../records';
+import { MODULES, genererExemples, moduleParId, type FicheModule, type ProfilOrganisation } from '../../records';
 import { EcranAide, EcranAPropos } from '../aide';
 import { EcranJournal } from '../journal';
 import { EcranModule } from '../module';
 import { EcranParametres } from '../parametres';
+import { EcranRapportsConnecte } from '../rapports';
+import type { CompteAlertes } from '../../rapports';
 import type { ReglagesFormulaire } from '../theme';
 import { TableauDeBord } from './TableauDeBord';
 import type { CleEcran } from './registre';
@@ -29,6 +31,16 @@ export interface ContexteEcran {
   lan?: { tables: TablesSnapshot; onMutationExterne: OnMutationExterne; enLigne: boolean } | null;
   /** A settled sync conflict's message, for the Équipe screen's line. */
   messageEquipe?: { texte: string; n: number } | null;
+  /** A scanned reference's record, for the module screen to show in detail. */
+  ficheDemandee?: { moduleId: string; fiche: FicheModule; n: number } | null;
+  /** Opens a record's detail in its module (a scanned ticket, a report's row). */
+  ouvrirFiche?: (moduleId: string, fiche: FicheModule) => void;
+  /** The dashboard's alert counts; null while unknown or not for this role. */
+  alertes?: CompteAlertes | null;
+  /** The report list a dashboard alert opened. */
+  listeRapport?: 'rapport-retard' | 'rapport-a-commander' | null;
+  onAlerte?: (liste: 'rapport-retard' | 'rapport-a-commander') => void;
+  theme?: string;
   reglages: ReglagesFormulaire;
   telephone: boolean;
   appareilCourt: string;
@@ -56,6 +68,8 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
       }}
       onModule={coquille.nav.ouvrirModule}
       onAide={() => coquille.nav.ouvrirEcran('aide')}
+      alertes={c.alertes ?? null}
+      onAlerte={c.onAlerte}
     />
   ),
   module: ({ coquille, ...c }) => (
@@ -78,6 +92,7 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
       }}
       onDonneesModifiees={() => void coquille.recompter()}
       Visionneuse={VisionneuseA4}
+      ficheDemandee={c.ficheDemandee?.moduleId === coquille.nav.moduleId ? c.ficheDemandee : null}
     />
   ),
   formation: ({ coquille, compte }) => (
@@ -96,6 +111,16 @@ export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode
   apropos: () => <EcranAPropos />,
   journal: ({ coquille, compte }) => (
     <EcranJournal key={coquille.visite} utilisateur={compte.role === 'proprietaire' ? compte.identifiant : undefined} />
+  ),
+  rapports: ({ coquille, ...c }) => (
+    <EcranRapportsConnecte
+      profil={c.profil}
+      formation={coquille.modeFormation}
+      snapshot={c.lan?.tables}
+      theme={c.theme ?? 'clair'}
+      liste={c.listeRapport}
+      onOuvrirFiche={(moduleId, fiche) => c.ouvrirFiche?.(moduleId, fiche)}
+    />
   ),
   // Keyed by the visit: each opening reloads the accounts; what it keeps lives outside the component.
   equipe: (c) =>

@@ -5,12 +5,15 @@ import { entreesAdministration, type Surface } from './menus';
 
 describe('entreesAdministration', () => {
   const cas: [Surface, string, boolean, string[]][] = [
-    ['tiroirModules', 'proprietaire', false, ['Paramètres', 'Équipe & Wi-Fi', 'Journal SHA-256', 'Formation', 'Aide interactive', 'À propos']],
-    ['tiroirPlus', 'proprietaire', false, ['Paramètres', 'Équipe & Wi-Fi', 'Audit SHA-256', 'Formation', 'Aide', 'À propos']],
-    ['barreLaterale', 'proprietaire', false, ['Équipe', 'Audit', 'Formation', 'Aide', 'À propos']],
-    ['tiroirModules', 'gestionnaire', false, ['Journal SHA-256', 'Formation', 'Aide interactive', 'À propos']],
+    ['tiroirModules', 'proprietaire', false, ['Paramètres', 'Équipe & Wi-Fi', 'Journal SHA-256', 'Rapports', 'Formation', 'Aide interactive', 'À propos']],
+    ['tiroirPlus', 'proprietaire', false, ['Paramètres', 'Équipe & Wi-Fi', 'Audit SHA-256', 'Rapports', 'Formation', 'Aide', 'À propos']],
+    ['barreLaterale', 'proprietaire', false, ['Équipe', 'Audit', 'Rapports', 'Formation', 'Aide', 'À propos']],
+    ['tiroirModules', 'gestionnaire', false, ['Journal SHA-256', 'Rapports', 'Formation', 'Aide interactive', 'À propos']],
     ['barreLaterale', 'lecteur', false, ['Formation', 'Aide', 'À propos']],
-    ['tiroirPlus', 'proprietaire', true, ['Formation', 'Aide', 'À propos']],
+    // A collaborator never opens the owner's screens, but does open the report with its right.
+    ['tiroirPlus', 'proprietaire', true, ['Rapports', 'Formation', 'Aide', 'À propos']],
+    ['tiroirPlus', 'gestionnaire', true, ['Rapports', 'Formation', 'Aide', 'À propos']],
+    ['tiroirPlus', 'operateur', true, ['Formation', 'Aide', 'À propos']],
     ['tiroirModules', 'inconnu', false, ['Formation', 'Aide interactive', 'À propos']],
   ];
   it.each(cas)('%s / %s / collaborateur %s', (surface, role, collab, libelles) => {

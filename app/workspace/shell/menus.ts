@@ -34,6 +34,12 @@ const ENTREES: readonly EntreeMenu[] = [
     libelle: { tiroirModules: 'Journal SHA-256', tiroirPlus: 'Audit SHA-256', barreLaterale: 'Audit' },
   },
   {
+    ecran: 'rapports',
+    icone: 'rapports',
+    testId: 'nav-rapports',
+    libelle: { tiroirModules: 'Rapports', tiroirPlus: 'Rapports', barreLaterale: 'Rapports' },
+  },
+  {
     ecran: 'formation',
     icone: 'formation',
     testId: 'nav-formation',

@@ -29,10 +29,10 @@ export function pousserHistorique(
   return suite.length > HISTORIQUE_MAX ? suite.slice(suite.length - HISTORIQUE_MAX) : suite;
 }
 
-/** Silent refusal of the three owner screens without their right, and always for collaborators. */
+/** Silent refusal of the screens with a right to those without it, and of the owner's screens to collaborators. */
 export function ecranAutorise(ecran: CleEcran, droits: Droits, modeCollaborateur: boolean): boolean {
-  const droit = REGISTRE_ECRANS[ecran].droit;
-  return !droit || (!modeCollaborateur && droits[droit] === true);
+  const { droit, ouvertAuxCollaborateurs } = REGISTRE_ECRANS[ecran];
+  return !droit || ((!modeCollaborateur || ouvertAuxCollaborateurs === true) && droits[droit] === true);
 }
 
 export interface EtatRetour {

@@ -3,7 +3,7 @@
 // navigation contract. What each screen mounts is in `ecrans.tsx`, keyed alike.
 import type { Droits } from '../../access';
 
-export type CleEcran = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'formation' | 'aide' | 'apropos';
+export type CleEcran = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'rapports' | 'formation' | 'aide' | 'apropos';
 
 type PointEntree = 'demarrage' | 'menu_modules' | 'menu_plus' | 'bouton_accueil' | 'barre_inferieure' | 'accueil' | 'barre_superieure' | 'module';
 
@@ -21,8 +21,10 @@ export interface EntreeRegistre {
   afficherBarreContextuelle: boolean;
   afficherBarreInferieure: boolean;
   afficherBoutonAccueil: boolean;
-  /** The right that opens the screen; such screens are the owner's, never a collaborator's. */
+  /** The right that opens the screen; such screens are the owner's, never a collaborator's, unless said below. */
   droit?: keyof Droits;
+  /** A screen with a right that a collaborator holding that right opens too (computed from the snapshot). */
+  ouvertAuxCollaborateurs?: boolean;
 }
 
 function secondaire(
@@ -58,7 +60,7 @@ export const REGISTRE_ECRANS: Readonly<Record<CleEcran, EntreeRegistre>> = {
     titreDefaut: 'Tableau de bord',
     estSecondaire: false,
     pointsEntree: ['demarrage', 'menu_modules', 'menu_plus', 'bouton_accueil'],
-    destinationsSortie: ['module', 'parametres', 'equipe', 'journal', 'formation', 'aide', 'apropos'],
+    destinationsSortie: ['module', 'parametres', 'equipe', 'journal', 'rapports', 'formation', 'aide', 'apropos'],
     comportementRetour: 'Aucun bouton Retour fictif à la racine',
     comportementFermer: 'N/A (racine)',
     protectionSaisie: false,
@@ -93,6 +95,10 @@ export const REGISTRE_ECRANS: Readonly<Record<CleEcran, EntreeRegistre>> = {
   ),
   equipe: secondaire('equipe', 'Équipe & Wi-Fi local', ['menu_modules', 'menu_plus'], "Dépile l'historique réel", undefined, 'peutGererEquipe'),
   journal: secondaire('journal', "Journal d'audit SHA-256", ['menu_modules', 'menu_plus'], "Dépile l'historique réel", undefined, 'peutVoirAudit'),
+  rapports: {
+    ...secondaire('rapports', 'Rapports', ['menu_modules', 'menu_plus', 'accueil'], "Dépile l'historique réel", ['precedent', 'accueil', 'module'], 'peutVoirAudit'),
+    ouvertAuxCollaborateurs: true,
+  },
   formation: secondaire(
     'formation',
     'Formation hors ligne',

@@ -15,6 +15,8 @@ export interface ProprietesChampDate {
   ligneIndex?: number;
   mobCol?: 'half' | 'full';
   court?: boolean;
+  /** Defaults to "champ-" + id, as in the record form. */
+  testId?: string;
   onChange: (texte: string) => void;
 }
 
@@ -112,7 +114,7 @@ export function ChampDate(p: ProprietesChampDate) {
         <input
           ref={saisie}
           id={'f-' + p.id}
-          data-testid={'champ-' + p.id}
+          data-testid={p.testId ?? 'champ-' + p.id}
           className="talven-saisie"
           type="text"
           inputMode="numeric"

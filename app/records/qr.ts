@@ -1,4 +1,4 @@
-// QR code of an invitation link. Encoding (Reed–Solomon, placement, format
+// QR codes of invitation links and of record references. Encoding (Reed–Solomon, placement, format
 // and version information) comes from the `qrcode` library with every choice
 // forced: byte mode, level L, the smallest version of 1 to 8 that holds the
 // text, mask 0. The drawing is ours: one unit square per dark module.
@@ -7,6 +7,11 @@ import QRCode from 'qrcode';
 /** Data codewords at level L for versions 1 to 8. */
 export const CAPACITES_L = [19, 34, 55, 80, 108, 136, 156, 194] as const;
 const OCTETS_MAX = CAPACITES_L[CAPACITES_L.length - 1] - 2;
+
+/** Whether the text fits whole in the largest symbol drawn (version 8, level L). */
+export function tientDansQr(texte: string): boolean {
+  return new TextEncoder().encode(texte).length <= OCTETS_MAX;
+}
 
 export interface SymboleQr {
   version: number;

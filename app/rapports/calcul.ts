@@ -1,0 +1,561 @@
+// The shop's report over a period: plain figures from the modules' records, one
+// pass over each table. Anything a figure cannot use (a date that does not
+// exist, an amount that is text or below zero, a cancelled record) is counted
+// apart, never dropped silently and never turned into NaN.
+import { STATUT_ANNULEE, moduleParId, normaliserTexte, type FicheModule } from '../records';
+import { lireJour, moisDe, serieJour, type Periode } from './periode';
+
+export const REPARATIONS = moduleParId('module1');
+export const RECONDITIONNES = moduleParId('module2');
+export const PIECES = moduleParId('module3');
+export const CAISSE = moduleParId('module5');
+
+export const TYPES_RECETTE = ['Encaissement réparation', 'Vente appareil reconditionné', 'Acompte client reçu'] as const;
+export const TYPES_DEPENSE = ['Achat pièces détachées', 'Achat appareil à reconditionner', 'Loyer / Électricité / Outillage'] as const;
+export const STATUT_EN_ATTENTE = 'En attente retrait';
+export const STATUTS_CLOS = ['Restitué & Payé', 'Irréparable / Retour'] as const;
+export const STATUT_VITRINE = 'Disponible vitrine';
+export const STATUT_VENDU = 'Vendu & Garanti 3 mois';
+export const LIBELLE_AUTRE = 'Autre';
+const options = (module: typeof REPARATIONS, cle: string): readonly string[] => module.champs.find((c) => c.cle === cle)?.options ?? [];
+const STATUTS_REPARATION = options(REPARATIONS, 'statut');
+
+export const TRANCHES_ANCIENNETE = ['0–30 jours', '31–90 jours', 'Plus de 90 jours'] as const;
+
+export type TablesRapport = Readonly<Record<string, readonly FicheModule[] | undefined>>;
+
+/** A record the report lists; a click opens its detail. */
+export interface LigneRapport {
+  moduleId: string;
+  fiche: FicheModule;
+  reference: string;
+  libelle: string;
+  /** An amount, or for a part to order the quantity missing. */
+  montant?: number;
+  detail?: string;
+}
+
+/** Records set apart from the figures, and why. */
+export interface Apart {
+  sansDate: number;
+  montantsInvalides: number;
+  annulees: number;
+}
+
+export interface RapportAtelier {
+  periode: Periode;
+  mois: number[];
+  caisse: {
+    parMois: { mois: number; recettes: number; depenses: number; net: number }[];
+    totalRecettes: number;
+    totalDepenses: number;
+    resultatNet: number;
+    parCanal: { canal: string; recettes: number; depenses: number }[];
+    autres: { type: string; nombre: number; montant: number }[];
+    enAttente: { nombre: number; montant: number };
+    apart: Apart;
+  };
+  reparations: {
+    parMois: { mois: number; nombre: number }[];
+    nombre: number;
+    parStatut: { libelle: string; nombre: number }[];
+    parIntervention: { libelle: string; nombre: number }[];
+    facture: number;
+    encaisse: number;
+    resteDu: number;
+    anciennete: { tranche: string; nombre: number; montant: number }[];
+    plusGrandsSoldes: LigneRapport[];
+    /** As of today, whatever the period. */
+    enRetard: LigneRapport[];
+    apart: Apart;
+  };
+  reconditionnes: {
+    /** As of today, whatever the period. */
+    valeurVitrine: number;
+    nombreVitrine: number;
+    vendus: LigneRapport[];
+    margeTotale: number;
+    apart: Apart;
+  };
+  pieces: {
+    /** As of today, whatever the period. */
+    aCommander: LigneRapport[];
+    parFamille: { famille: string; nombre: number; valeur: number }[];
+    valeurTotale: number;
+  };
+  clients: { top: { nom: string; montant: number; tickets: number }[] };
+}
+
+/**
+ * An amount the report can add: a finite number, or a text that reads as one,
+ * not below zero; nothing at all counts as 0. NaN for anything else, which the
+ * report sets apart rather than adding.
+ */
+export function montantRapport(valeur: unknown): number {
+  if (valeur === undefined || valeur === null || valeur === '') return 0;
+  const n = typeof valeur === 'number' ? valeur : typeof valeur === 'string' && valeur.trim() !== '' ? Number(valeur) : NaN;
+  return Number.isFinite(n) && n >= 0 ? n : NaN;
+}
+
+const texte = (v: unknown) => (v === undefined || v === null ? '' : String(v).trim());
+
+/**
+ * The records of one mode; sample records only when the module holds nothing
+ * else (a new shop trying the product sees its samples, a working one its work).
+ */
+const retenues = new WeakMap<readonly FicheModule[], Map<boolean, FicheModule[]>>();
+
+export function fichesRetenues(fiches: readonly FicheModule[] | undefined, formation: boolean): FicheModule[] {
+  if (!fiches) return [];
+  let parMode = retenues.get(fiches);
+  if (!parMode) retenues.set(fiches, (parMode = new Map()));
+  let r = parMode.get(formation);
+  if (!r) parMode.set(formation, (r = retenir(fiches, formation)));
+  return r;
+}
+
+function retenir(fiches: readonly FicheModule[], formation: boolean): FicheModule[] {
+  const dumode: FicheModule[] = [];
+  let reelles = false;
+  for (const f of fiches) {
+    if ((f.est_formation === true) !== formation) continue;
+    dumode.push(f);
+    if (f.est_exemple !== true) reelles = true;
+  }
+  return reelles ? dumode.filter((f) => f.est_exemple !== true) : dumode;
+}
+
+/**
+ * What the report reads of each record, worked out once per stored version:
+ * kept copies and snapshots keep a record's object until it changes, so a new
+ * period or a second visit only adds numbers up again.
+ */
+interface ResumeReparation {
+  depot: number;
+  /** The deposit as a day count, for ages in days. */
+  serie: number;
+  livraison: number;
+  statut: string;
+  total: number;
+  verse: number;
+  reste: number;
+  client: string;
+  intervention: string;
+  /** The status as the split by status shows it: one of the catalogue's, "Annulée", or "Autre". */
+  groupe: string;
+}
+interface ResumeCaisse {
+  jour: number;
+  statut: string;
+  montant: number;
+  type: string;
+  canal: string;
+}
+
+const resumesReparations = new WeakMap<FicheModule, ResumeReparation>();
+const resumesCaisse = new WeakMap<FicheModule, ResumeCaisse>();
+
+function resumeReparation(f: FicheModule): ResumeReparation {
+  let r = resumesReparations.get(f);
+  if (!r) {
+    const depot = lireJour(f.date_depot);
+    r = {
+      depot,
+      serie: depot > 0 ? serieJour(depot) : NaN,
+      livraison: lireJour(f.date_livraison),
+      statut: texte(f.statut),
+      total: montantRapport(f.montant_total),
+      verse: montantRapport(f.montant_verse),
+      reste: montantRapport(f.reste_a_payer),
+      client: cleClient(f.nom_client),
+      intervention: texte(f.type_panne) || '(non précisée)',
+      groupe: '',
+    };
+    r.groupe = STATUTS_REPARATION.includes(r.statut) || r.statut === STATUT_ANNULEE ? r.statut : LIBELLE_AUTRE;
+    resumesReparations.set(f, r);
+  }
+  return r;
+}
+
+function resumeCaisse(f: FicheModule): ResumeCaisse {
+  let r = resumesCaisse.get(f);
+  if (!r) {
+    r = { jour: lireJour(f.date_operation), statut: texte(f.statut), montant: montantRapport(f.montant), type: texte(f.type_operation), canal: texte(f.mode_paiement) };
+    resumesCaisse.set(f, r);
+  }
+  return r;
+}
+
+/** Whether the tables are ready for a report already (a second visit on unchanged tables). */
+export function rapportPret(tables: TablesRapport, formation: boolean, aujourdhui: number): boolean {
+  const reparations = tables[REPARATIONS.table];
+  const caisse = tables[CAISSE.table];
+  if (!reparations || !caisse) return false;
+  const r = retenues.get(reparations)?.get(formation);
+  const c = retenues.get(caisse)?.get(formation);
+  return !!r && !!c && indexReparations.has(r) && indexCaisse.has(c) && retards.get(r)?.jour === aujourdhui;
+}
+
+/**
+ * Works out the summaries of the tables' records a slice at a time, so that a
+ * first report over 100,000 records never holds the page's thread for long.
+ * Resolves false when `continuer` said to stop.
+ */
+export async function preparerRapport(
+  tables: TablesRapport,
+  formation: boolean,
+  aujourdhui: number,
+  continuer: () => boolean,
+  taille = 4000,
+): Promise<boolean> {
+  const pause = async () => {
+    await new Promise((r) => setTimeout(r, 0));
+    return continuer();
+  };
+  const travaux: [readonly FicheModule[], (f: FicheModule) => unknown][] = [
+    [tables[REPARATIONS.table] ?? [], resumeReparation],
+    [tables[CAISSE.table] ?? [], resumeCaisse],
+  ];
+  for (const [fiches, resumer] of travaux) {
+    for (let i = 0; i < fiches.length; i += taille) {
+      const fin = Math.min(fiches.length, i + taille);
+      for (let j = i; j < fin; j++) resumer(fiches[j]);
+      if (!(await pause())) return false;
+    }
+  }
+  // Then the orders by day and today's overdue list, each a step of its own.
+  const reparations = fichesRetenues(tables[REPARATIONS.table], formation);
+  if (!(await pause())) return false;
+  parJour(indexReparations, reparations, (f) => resumeReparation(f).depot);
+  if (!(await pause())) return false;
+  parJour(indexCaisse, fichesRetenues(tables[CAISSE.table], formation), (f) => resumeCaisse(f).jour);
+  if (!(await pause())) return false;
+  enRetardDe(reparations, aujourdhui);
+  return pause();
+}
+
+/**
+ * A table's records in the order of their day, the days beside them: a period
+ * is then a slice found by two binary searches, and a month's report reads a
+ * month's records, not the shop's whole history.
+ */
+interface ParJour {
+  jours: Int32Array;
+  fiches: FicheModule[];
+  sansDate: number;
+}
+
+function indexer(fiches: readonly FicheModule[], jourDe: (f: FicheModule) => number): ParJour {
+  const dates: { jour: number; fiche: FicheModule }[] = [];
+  let sansDate = 0;
+  for (const f of fiches) {
+    const jour = jourDe(f);
+    if (jour < 0) sansDate++;
+    else dates.push({ jour, fiche: f });
+  }
+  dates.sort((a, b) => a.jour - b.jour);
+  return { jours: Int32Array.from(dates, (d) => d.jour), fiches: dates.map((d) => d.fiche), sansDate };
+}
+
+const indexReparations = new WeakMap<readonly FicheModule[], ParJour>();
+const indexCaisse = new WeakMap<readonly FicheModule[], ParJour>();
+
+function parJour(cache: WeakMap<readonly FicheModule[], ParJour>, fiches: readonly FicheModule[], jourDe: (f: FicheModule) => number): ParJour {
+  let ix = cache.get(fiches);
+  if (!ix) cache.set(fiches, (ix = indexer(fiches, jourDe)));
+  return ix;
+}
+
+/** First position whose day is at least `jour`. */
+function premierAuMoins(jours: Int32Array, jour: number): number {
+  let bas = 0;
+  let haut = jours.length;
+  while (bas < haut) {
+    const m = (bas + haut) >> 1;
+    if (jours[m] < jour) bas = m + 1;
+    else haut = m;
+  }
+  return bas;
+}
+
+function tranche(ix: ParJour, p: Periode): FicheModule[] {
+  return ix.fiches.slice(premierAuMoins(ix.jours, p.du), premierAuMoins(ix.jours, p.au + 1));
+}
+
+export function estEnRetard(f: FicheModule, aujourdhui: number): boolean {
+  const { statut, livraison } = resumeReparation(f);
+  if (statut === STATUT_ANNULEE || (STATUTS_CLOS as readonly string[]).includes(statut)) return false;
+  return livraison > 0 && livraison < aujourdhui;
+}
+
+/** Stock at or below its re-order threshold, whatever its status; null when the figures do not read. */
+export function manquePiece(f: FicheModule): number | null {
+  const quantite = Number(f.quantite);
+  const seuil = Number(f.seuil_alerte);
+  if (!Number.isFinite(quantite) || !Number.isFinite(seuil) || texte(f.seuil_alerte) === '' || texte(f.quantite) === '') return null;
+  return quantite <= seuil ? seuil - quantite : null;
+}
+
+function ligne(moduleId: string, f: FicheModule, reference: string, libelle: string, montant?: number, detail?: string): LigneRapport {
+  const l: LigneRapport = { moduleId, fiche: f, reference, libelle };
+  if (montant !== undefined) l.montant = montant;
+  if (detail !== undefined) l.detail = detail;
+  return l;
+}
+
+/** Keeps the `n` largest by `montant`, largest first, without sorting everything. */
+function garderPlusGrands(haut: LigneRapport[], l: LigneRapport, n: number): void {
+  const m = l.montant ?? 0;
+  if (haut.length === n && m <= (haut[n - 1].montant ?? 0)) return;
+  let i = haut.length;
+  while (i > 0 && (haut[i - 1].montant ?? 0) < m) i--;
+  haut.splice(i, 0, l);
+  if (haut.length > n) haut.pop();
+}
+
+function compter(carte: Map<string, number>, cle: string, n = 1): void {
+  carte.set(cle, (carte.get(cle) ?? 0) + n);
+}
+
+function rangs(carte: Map<string, number>, ordre: readonly string[] = []): { libelle: string; nombre: number }[] {
+  const connus = ordre.filter((c) => carte.has(c)).map((libelle) => ({ libelle, nombre: carte.get(libelle) ?? 0 }));
+  const autres = [...carte.entries()].filter(([c]) => !ordre.includes(c)).sort((a, b) => b[1] - a[1]).map(([libelle, nombre]) => ({ libelle, nombre }));
+  return [...connus, ...autres];
+}
+
+
+function rapportCaisse(ix: ParJour, p: Periode, mois: number[]): RapportAtelier['caisse'] {
+  const index = new Map(mois.map((m, i) => [m, i]));
+  const parMois = mois.map((m) => ({ mois: m, recettes: 0, depenses: 0, net: 0 }));
+  const canaux = new Map<string, { canal: string; recettes: number; depenses: number }>();
+  const autres = new Map<string, { type: string; nombre: number; montant: number }>();
+  const enAttente = { nombre: 0, montant: 0 };
+  const apart: Apart = { sansDate: ix.sansDate, montantsInvalides: 0, annulees: 0 };
+  for (const f of tranche(ix, p)) {
+    const { jour, statut, montant, type, canal: canalNom } = resumeCaisse(f);
+    if (statut === STATUT_ANNULEE) {
+      apart.annulees++;
+      continue;
+    }
+    if (Number.isNaN(montant)) {
+      apart.montantsInvalides++;
+      continue;
+    }
+    if (statut === STATUT_EN_ATTENTE) {
+      enAttente.nombre++;
+      enAttente.montant += montant;
+      continue;
+    }
+    const recette = (TYPES_RECETTE as readonly string[]).includes(type);
+    const depense = !recette && (TYPES_DEPENSE as readonly string[]).includes(type);
+    if (!recette && !depense) {
+      const a = autres.get(type) ?? { type: type || '(sans type)', nombre: 0, montant: 0 };
+      a.nombre++;
+      a.montant += montant;
+      autres.set(type, a);
+      continue;
+    }
+    const m = parMois[index.get(Math.floor(jour / 100)) ?? -1];
+    const nomCanal = canalNom || '(sans canal)';
+    const canal = canaux.get(nomCanal) ?? { canal: nomCanal, recettes: 0, depenses: 0 };
+    canaux.set(nomCanal, canal);
+    if (recette) {
+      m.recettes += montant;
+      canal.recettes += montant;
+    } else {
+      m.depenses += montant;
+      canal.depenses += montant;
+    }
+  }
+  for (const m of parMois) m.net = m.recettes - m.depenses;
+  const totalRecettes = parMois.reduce((s, m) => s + m.recettes, 0);
+  const totalDepenses = parMois.reduce((s, m) => s + m.depenses, 0);
+  const ordreCanaux = options(CAISSE, 'mode_paiement');
+  const parCanal = [...canaux.values()].sort((a, b) => {
+    const ia = ordreCanaux.indexOf(a.canal);
+    const ib = ordreCanaux.indexOf(b.canal);
+    return (ia < 0 ? 99 : ia) - (ib < 0 ? 99 : ib) || a.canal.localeCompare(b.canal);
+  });
+  return {
+    parMois,
+    totalRecettes,
+    totalDepenses,
+    resultatNet: totalRecettes - totalDepenses,
+    parCanal,
+    autres: [...autres.values()].sort((a, b) => b.montant - a.montant),
+    enAttente,
+    apart,
+  };
+}
+
+const retards = new WeakMap<readonly FicheModule[], { jour: number; lignes: LigneRapport[] }>();
+
+/** Overdue as of today, whatever the period: worked out once a day per state of the table. */
+function enRetardDe(fiches: readonly FicheModule[], aujourdhui: number): LigneRapport[] {
+  const deja = retards.get(fiches);
+  if (deja && deja.jour === aujourdhui) return deja.lignes;
+  const lignes: { livraison: number; ligne: LigneRapport }[] = [];
+  for (const f of fiches) {
+    if (estEnRetard(f, aujourdhui)) lignes.push({ livraison: resumeReparation(f).livraison, ligne: ligne(REPARATIONS.id, f, texte(f.numero_fiche), texte(f.nom_client)) });
+  }
+  // The oldest pick-up first.
+  lignes.sort((a, b) => a.livraison - b.livraison);
+  const triees = lignes.map((l) => l.ligne);
+  retards.set(fiches, { jour: aujourdhui, lignes: triees });
+  return triees;
+}
+
+function rapportReparations(fiches: readonly FicheModule[], ix: ParJour, p: Periode, mois: number[], aujourdhui: number): RapportAtelier['reparations'] {
+  const index = new Map(mois.map((m, i) => [m, i]));
+  const parMois = mois.map((m) => ({ mois: m, nombre: 0 }));
+  const statuts = new Map<string, number>();
+  const interventions = new Map<string, number>();
+  const anciennete = TRANCHES_ANCIENNETE.map((tranche) => ({ tranche, nombre: 0, montant: 0 }));
+  const soldes: LigneRapport[] = [];
+  const apart: Apart = { sansDate: ix.sansDate, montantsInvalides: 0, annulees: 0 };
+  let facture = 0;
+  let encaisse = 0;
+  let resteDu = 0;
+  let nombre = 0;
+  const connus = STATUTS_REPARATION;
+  const serieAujourdhui = serieJour(aujourdhui);
+  for (const f of tranche(ix, p)) {
+    const { depot: jour, serie, statut, total, verse, reste, groupe, intervention } = resumeReparation(f);
+    nombre++;
+    parMois[index.get(Math.floor(jour / 100)) ?? -1].nombre++;
+    compter(statuts, groupe);
+    compter(interventions, intervention);
+    if (statut === STATUT_ANNULEE) {
+      apart.annulees++;
+      continue;
+    }
+    if (Number.isNaN(total) || Number.isNaN(verse) || Number.isNaN(reste)) {
+      apart.montantsInvalides++;
+      continue;
+    }
+    facture += total;
+    encaisse += verse;
+    resteDu += reste;
+    if (reste > 0) {
+      const age = serieAujourdhui - serie;
+      const t = anciennete[age <= 30 ? 0 : age <= 90 ? 1 : 2];
+      t.nombre++;
+      t.montant += reste;
+      if (soldes.length < 10 || reste > (soldes[9].montant ?? 0)) garderPlusGrands(soldes, ligne(REPARATIONS.id, f, texte(f.numero_fiche), texte(f.nom_client), reste), 10);
+    }
+  }
+  return {
+    parMois,
+    nombre,
+    parStatut: rangs(statuts, [...connus, STATUT_ANNULEE]),
+    parIntervention: rangs(interventions, options(REPARATIONS, 'type_panne')),
+    facture,
+    encaisse,
+    resteDu,
+    anciennete,
+    plusGrandsSoldes: soldes,
+    enRetard: enRetardDe(fiches, aujourdhui),
+    apart,
+  };
+}
+
+function rapportReconditionnes(fiches: readonly FicheModule[], p: Periode): RapportAtelier['reconditionnes'] {
+  let valeurVitrine = 0;
+  let nombreVitrine = 0;
+  let margeTotale = 0;
+  const vendus: LigneRapport[] = [];
+  const apart: Apart = { sansDate: 0, montantsInvalides: 0, annulees: 0 };
+  for (const f of fiches) {
+    const statut = texte(f.statut);
+    const total = montantRapport(f.montant_total);
+    if (statut === STATUT_VITRINE && !Number.isNaN(total)) {
+      valeurVitrine += total;
+      nombreVitrine++;
+    }
+    if (statut !== STATUT_VENDU) continue;
+    const jour = lireJour(f.date_entree);
+    if (jour < 0) {
+      apart.sansDate++;
+      continue;
+    }
+    if (jour < p.du || jour > p.au) continue;
+    const achat = montantRapport(f.prix_achat);
+    if (Number.isNaN(total) || Number.isNaN(achat)) {
+      apart.montantsInvalides++;
+      continue;
+    }
+    const marge = total - achat;
+    margeTotale += marge;
+    vendus.push(ligne(RECONDITIONNES.id, f, texte(f.code_appareil), texte(f.modele_stockage), marge, `Vendu ${texte(f.montant_total)}`));
+  }
+  vendus.sort((a, b) => (b.montant ?? 0) - (a.montant ?? 0));
+  return { valeurVitrine, nombreVitrine, vendus, margeTotale, apart };
+}
+
+const etatsPieces = new WeakMap<readonly FicheModule[], RapportAtelier['pieces']>();
+
+/** The stock as it stands, whatever the period: worked out once per state of the table. */
+function rapportPieces(fiches: readonly FicheModule[]): RapportAtelier['pieces'] {
+  let r = etatsPieces.get(fiches);
+  if (!r) etatsPieces.set(fiches, (r = etatPieces(fiches)));
+  return r;
+}
+
+function etatPieces(fiches: readonly FicheModule[]): RapportAtelier['pieces'] {
+  const aCommander: LigneRapport[] = [];
+  const familles = new Map<string, { famille: string; nombre: number; valeur: number }>();
+  for (const f of fiches) {
+    const manque = manquePiece(f);
+    if (manque !== null) {
+      aCommander.push(ligne(PIECES.id, f, texte(f.code_piece), texte(f.designation), manque, `Stock ${texte(f.quantite)} / seuil ${texte(f.seuil_alerte)}`));
+    }
+    const valeur = montantRapport(f.montant_total);
+    if (Number.isNaN(valeur)) continue;
+    const nom = texte(f.categorie) || LIBELLE_AUTRE;
+    const famille = familles.get(nom) ?? { famille: nom, nombre: 0, valeur: 0 };
+    famille.nombre++;
+    famille.valeur += valeur;
+    familles.set(nom, famille);
+  }
+  aCommander.sort((a, b) => (b.montant ?? 0) - (a.montant ?? 0) || a.reference.localeCompare(b.reference));
+  const parFamille = [...familles.values()].sort((a, b) => b.valeur - a.valeur);
+  return { aCommander, parFamille, valeurTotale: parFamille.reduce((s, f) => s + f.valeur, 0) };
+}
+
+/** Names compared without case, accents or surrounding and repeated blanks. */
+export function cleClient(nom: unknown): string {
+  return normaliserTexte(texte(nom)).replace(/\s+/g, ' ').trim();
+}
+
+function rapportClients(ix: ParJour, p: Periode): RapportAtelier['clients'] {
+  const clients = new Map<string, { nom: string; montant: number; tickets: number }>();
+  for (const f of tranche(ix, p)) {
+    const { statut, client: cle, total: montant } = resumeReparation(f);
+    if (statut === STATUT_ANNULEE || !cle || Number.isNaN(montant)) continue;
+    const c = clients.get(cle) ?? { nom: texte(f.nom_client).replace(/\s+/g, ' '), montant: 0, tickets: 0 };
+    c.montant += montant;
+    c.tickets++;
+    clients.set(cle, c);
+  }
+  return { top: [...clients.values()].sort((a, b) => b.montant - a.montant || b.tickets - a.tickets).slice(0, 10) };
+}
+
+export function construireRapport(tables: TablesRapport, periode: Periode, formation: boolean, aujourdhui: number): RapportAtelier {
+  const mois = moisDe(periode);
+  const de = (module: typeof REPARATIONS) => fichesRetenues(tables[module.table], formation);
+  const reparations = de(REPARATIONS);
+  const ixReparations = parJour(indexReparations, reparations, (f) => resumeReparation(f).depot);
+  const ixCaisse = parJour(indexCaisse, de(CAISSE), (f) => resumeCaisse(f).jour);
+  return {
+    periode,
+    mois,
+    caisse: rapportCaisse(ixCaisse, periode, mois),
+    reparations: rapportReparations(reparations, ixReparations, periode, mois, aujourdhui),
+    reconditionnes: rapportReconditionnes(de(RECONDITIONNES), periode),
+    pieces: rapportPieces(de(PIECES)),
+    clients: rapportClients(ixReparations, periode),
+  };
+}
+
+/** The tables the report reads. */
+export const TABLES_RAPPORT = [REPARATIONS, RECONDITIONNES, PIECES, CAISSE].map((m) => m.table);

@@ -1,0 +1,2 @@
+export { EcranRapports, EcranRapportsConnecte, type ProprietesEcranRapports } from './EcranRapports';
+export { useTablesRapport } from './useTablesRapport';
