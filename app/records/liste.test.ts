@@ -56,6 +56,20 @@ describe('narrowing search reuses the previous matches', () => {
   });
 });
 
+describe('a letter that narrows nothing keeps the very list shown', () => {
+  it('returns the same list object while every listed record still matches, a new one once it narrows', () => {
+    const deux = filtrerDepuis(reparations, null, LISTE, '2', 'TOUS');
+    const vingt = filtrerDepuis(reparations, deux, LISTE, '20', 'TOUS');
+    expect(vingt.resultat).toBe(deux.resultat);
+    expect(filtrerDepuis(reparations, vingt, LISTE, '2026-01-01', 'TOUS').resultat).toBe(deux.resultat);
+    const filtre = filtrerDepuis(reparations, vingt, LISTE, '202', 'En attente pièce');
+    expect(filtre.resultat.map((f) => f.id)).toEqual(['a1', 'c3']);
+    const etroite = filtrerDepuis(reparations, filtre, LISTE, '2025', 'En attente pièce');
+    expect(etroite.resultat).not.toBe(filtre.resultat);
+    expect(etroite.resultat).toEqual(filtrerFiches(reparations, LISTE, '2025', 'En attente pièce'));
+  });
+});
+
 describe('search index over a list of several blocks', () => {
   const NOMS = ['Écran Loubaki', 'Samba', 'Stock faible — Commander', 'İstanbul', 'Ngoma'];
   const GRANDE = Array.from({ length: 3000 }, (_, i) =>
@@ -66,6 +80,7 @@ describe('search index over a list of several blocks', () => {
     { nom: 'accents, long dashes and a dotted capital', etapes: ['ecran', 'écran lou', '— com', 'istanbul', 'i̇stanbul 4'] },
     { nom: 'a match at the first and the last record', etapes: ['id-0 ', 'id-2999'] },
     { nom: 'a text spanning two records never matches', etapes: ['2999 id-', 'pièce id'] },
+    { nom: 'letters that match every record, then fewer', etapes: ['i', 'id', 'id-', 'id-1', 'id-1 ', 'id-1'] },
   ])('$nom: the same records as a plain scan', ({ etapes }) => {
     let precedent = null as ReturnType<typeof filtrerDepuis<ValeursFiche>> | null;
     for (const filtre of ['TOUS', 'Diagnostic en cours']) {
