@@ -68,6 +68,20 @@ describe('kept copy of a module table', () => {
     copie.arret();
   });
 
+  it('holds every record whatever its id: each part of the key space is read once', async () => {
+    // Around and on each cut of the key space, and keys that are no UUIDs at all.
+    const cles: (string | number)[] = [
+      7, '', '0', '3zz', '4', '40', '7ff', '8', '8-', 'bzz', 'c', 'c0', 'ffff', 'g', 'Z', 'z', 'écran',
+      ...Array.from({ length: 40 }, (_, i) => `${i.toString(16)}${'0'.repeat(7)}-aaaa`),
+    ];
+    await base().table(REP).bulkPut(cles.map((id, i) => fiche(id as string, jour(i))));
+    const copie = suivre(REP);
+    const complete = await copie.attendre((e) => e.complete);
+    expect([...ids(complete)].sort()).toEqual([...cles].sort());
+    expect(new Set(ids(complete)).size).toBe(cles.length);
+    copie.arret();
+  });
+
   it('takes in what another writer saves or deletes without reading the table again', async () => {
     await semer(10);
     const copie = suivre(REP);

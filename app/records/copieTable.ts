@@ -2,12 +2,12 @@
 // its copy at once; a copy follows the store's change events, patched from the
 // records each event carries, read again only when an event does not say what
 // changed (a restore). A first read shows the newest records before the rest
-// arrives by lots, so the page keeps breathing while 50,000 records come in.
+// arrives in a few large reads.
 import { moduleParTable } from './catalogue';
 import type { FicheModule } from './catalogue-types';
 import { surChangement, type DetailTable } from './changements';
 import { base } from './stockage/base';
-import { lireFichesRecentes, lireLotFiches } from './stockage/fiches';
+import { lireFichesRecentes, lireToutesFiches } from './stockage/fiches';
 
 export interface EtatCopie {
   /** Newest `modifie_le` first once complete; while reading, what has arrived. */
@@ -19,7 +19,6 @@ type Abonne = (etat: EtatCopie) => void;
 
 /** Enough rows to fill a screen. */
 export const PREMIER_LOT = 60;
-const LOT = 5000;
 /** Copies no screen shows are dropped beyond this many, least recently shown first. */
 const COPIES_GARDEES = 3;
 
@@ -129,17 +128,10 @@ class CopieTable {
       if (perimee()) return;
       // The copy from an earlier read stays on screen while the new one comes in.
       if (!this.etat.complete) this.publier({ fiches: recentes.sort(parModificationDecroissante), complete: false });
-      const toutes: FicheModule[] = [];
-      const partager = partagerValeurs(this.table);
-      let apres: unknown = undefined;
-      for (;;) {
-        const lot = await lireLotFiches(this.table, apres, LOT);
-        if (perimee()) return;
-        partager(lot);
-        for (const f of lot) if (this.garder(f)) toutes.push(f);
-        if (lot.length < LOT) break;
-        apres = lot[lot.length - 1].id;
-      }
+      const lues = await lireToutesFiches(this.table);
+      if (perimee()) return;
+      partagerValeurs(this.table)(lues);
+      const toutes = lues.filter((f) => this.garder(f));
       this.publier({ fiches: toutes.sort(parModificationDecroissante), complete: true });
     } catch {
       // A read that fails shows an empty list rather than a endless loading line.
