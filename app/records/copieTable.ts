@@ -30,6 +30,18 @@ function parModificationDecroissante(a: FicheModule, b: FicheModule): number {
   return x < y ? 1 : x > y ? -1 : 0;
 }
 
+/**
+ * The same order as sorting with parModificationDecroissante (stable), with
+ * each record's key read once: at 50,000 records the comparisons otherwise
+ * read and convert the two keys some 800,000 times.
+ */
+function trierParModification(fiches: readonly FicheModule[]): FicheModule[] {
+  const cles = fiches.map(modification);
+  const ordre = Array.from(fiches, (_, i) => i);
+  ordre.sort((a, b) => (cles[a] < cles[b] ? 1 : cles[a] > cles[b] ? -1 : a - b));
+  return ordre.map((i) => fiches[i]);
+}
+
 /** Where a record goes in a list ordered newest `modifie_le` first (after its equals). */
 function position(fiches: readonly FicheModule[], fiche: FicheModule): number {
   const m = modification(fiche);
@@ -131,8 +143,7 @@ class CopieTable {
       const lues = await lireToutesFiches(this.table);
       if (perimee()) return;
       partagerValeurs(this.table)(lues);
-      const toutes = lues.filter((f) => this.garder(f));
-      this.publier({ fiches: toutes.sort(parModificationDecroissante), complete: true });
+      this.publier({ fiches: trierParModification(lues.filter((f) => this.garder(f))), complete: true });
     } catch {
       // A read that fails shows an empty list rather than a endless loading line.
       if (!perimee()) this.publier({ fiches: [], complete: true });

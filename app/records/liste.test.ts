@@ -127,6 +127,28 @@ describe('sort', () => {
     expect(trierFiches(reparations, LISTE, colonne, sens).map((f) => f.id)).toEqual(ids);
   });
 
+  describe('over 3,000 records with many equal keys: the order of a plain stable sort', () => {
+    const NOMS = ['Écran', 'ecran', 'Samba', 'élodie', '', 'Stock — faible', 'İstanbul', 'samba'];
+    const GRANDE = Array.from({ length: 3000 }, (_, i) =>
+      fiche(`t-${i}`, { nom_client: NOMS[(i * 7) % NOMS.length], date_depot: i % 13 === 0 ? '' : `${String(1 + (i % 28)).padStart(2, '0')}/0${1 + (i % 3)}/2025`, statut: i % 5 ? 'En attente pièce' : 'Annulée' }),
+    );
+    const jour = (v: unknown) => String(v ?? '').replace(/^(\d{2})\/(\d{2})\/(\d{4})$/, '$3-$2-$1');
+    const collation = new Intl.Collator('fr');
+    it.each([
+      { colonne: 'date_depot', comparer: (a: ValeursFiche, b: ValeursFiche) => (jour(a.date_depot) < jour(b.date_depot) ? -1 : jour(a.date_depot) > jour(b.date_depot) ? 1 : 0) },
+      { colonne: 'nom_client', comparer: (a: ValeursFiche, b: ValeursFiche) => collation.compare(String(a.nom_client), String(b.nom_client)) },
+      { colonne: 'statut', comparer: (a: ValeursFiche, b: ValeursFiche) => collation.compare(String(a.statut), String(b.statut)) },
+    ])('$colonne', ({ colonne, comparer }) => {
+      for (const sens of ['asc', 'desc'] as const) {
+        const attendu = GRANDE.map((f, i) => ({ f, i }))
+          .sort((x, y) => comparer(x.f, y.f) * (sens === 'asc' ? 1 : -1) || x.i - y.i)
+          .map(({ f }) => f.id);
+        expect(trierFiches(reparations, GRANDE, colonne, sens).map((f) => f.id), sens).toEqual(attendu);
+        expect(trierMemorise(reparations, GRANDE, colonne, sens).map((f) => f.id), sens).toEqual(attendu);
+      }
+    });
+  });
+
   it('keeps equal keys in loading order in both directions', () => {
     const egaux = ['x', 'y', 'z'].map((id) => fiche(id, { statut: 'Diagnostic en cours' }));
     expect(trierFiches(reparations, egaux, 'statut', 'asc').map((f) => f.id)).toEqual(['x', 'y', 'z']);

@@ -279,12 +279,24 @@ function ordreTri(module: DescripteurModule, fiches: readonly ValeursFiche[], co
   // Keys are read once per record and turned into numbers (texts and dates
   // by the rank of their distinct values), then indices are sorted (stable).
   let cles: number[];
-  if (estChampArgent(champ, 'montant') || champ?.type === 'entier' || champ?.type === 'decimal') {
+  const numerique = estChampArgent(champ, 'montant') || champ?.type === 'entier' || champ?.type === 'decimal';
+  if (numerique) {
     cles = fiches.map((f) => lireOperande(f[colonne]));
   } else if (champ?.type === 'date') {
     cles = rangs(fiches.map((f) => cleDate(f[colonne])), (a, b) => (a < b ? -1 : a > b ? 1 : 0));
   } else {
     cles = rangs(fiches.map((f) => String(f[colonne] ?? '')), collation.compare);
+  }
+  if (!numerique) {
+    // Ranks are small integers: rank and position packed in one number take
+    // one native sort, with no comparison called back 800,000 times.
+    const n = cles.length;
+    let max = 0;
+    for (const c of cles) if (c > max) max = c;
+    const paquets = new Float64Array(n);
+    for (let i = 0; i < n; i++) paquets[i] = (sens === 'asc' ? cles[i] : max - cles[i]) * n + i;
+    paquets.sort();
+    return Array.from(paquets, (p) => p % n);
   }
   const comparer = (a: number, b: number) => (cles[a] - cles[b]) * facteur;
   const ordre = cles.map((_, i) => i);
