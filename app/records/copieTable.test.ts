@@ -1,7 +1,7 @@
 import 'fake-indexeddb/auto';
 import { describe, expect, it } from 'vitest';
 import type { FicheModule } from './catalogue-types';
-import { abonnerCopie, appliquerDetail, PREMIER_LOT, type EtatCopie } from './copieTable';
+import { abonnerCopie, appliquerDetail, lireCopie, prelirePremiersLots, PREMIER_LOT, type EtatCopie } from './copieTable';
 import { base } from './stockage/base';
 import { enregistrerFiche, supprimerFiches } from './stockage/fiches';
 import { fusionnerPaquet, restaurerDonnees } from './stockage/sauvegarde';
@@ -79,6 +79,32 @@ describe('kept copy of a module table', () => {
     const complete = await copie.attendre((e) => e.complete);
     expect([...ids(complete)].sort()).toEqual([...cles].sort());
     expect(new Set(ids(complete)).size).toBe(cles.length);
+    copie.arret();
+  });
+
+  it('shows a first screenful read ahead at once, unless the table changed since', async () => {
+    await semer(PREMIER_LOT + 20);
+    await base().table(REP).put(fiche('entrainement', jour(5000), { est_formation: true }));
+    const attendreLot = async () => {
+      for (let i = 0; i < 100 && !lireCopie(REP, false); i++) await new Promise((r) => setTimeout(r, 5));
+      return lireCopie(REP, false);
+    };
+    prelirePremiersLots([REP]);
+    const lu = await attendreLot();
+    expect(lu?.complete).toBe(false);
+    // The newest real records, newest first; the training one is not among them.
+    expect(lu!.fiches.map((f) => f.id)).toEqual(Array.from({ length: PREMIER_LOT - 1 }, (_, i) => `f${String(PREMIER_LOT + 19 - i).padStart(4, '0')}`));
+
+    // A write drops the lot: a screen would otherwise show it without the new record.
+    await enregistrerFiche(REP, { id: 'nouvelle', nom_client: 'Après la lecture' }, 'u');
+    expect(lireCopie(REP, false)).toBeUndefined();
+
+    prelirePremiersLots([REP]);
+    expect((await attendreLot())!.fiches[0].id).toBe('nouvelle');
+    const copie = suivre(REP);
+    expect(copie.etats[0].fiches[0].id).toBe('nouvelle');
+    const complete = await copie.attendre((e) => e.complete);
+    expect(complete.fiches).toHaveLength(PREMIER_LOT + 21);
     copie.arret();
   });
 

@@ -100,7 +100,10 @@ class CopieTable {
   constructor(
     readonly table: string,
     readonly formation: boolean,
-  ) {}
+    premierLot?: readonly FicheModule[],
+  ) {
+    if (premierLot) this.etat = { fiches: premierLot, complete: false };
+  }
 
   get vue(): EtatCopie {
     return this.etat;
@@ -167,9 +170,22 @@ let baseDesCopies: unknown = null;
 let suivi: (() => void) | null = null;
 let horloge = 0;
 
+/**
+ * First screenfuls read ahead for copies not kept yet, by copy key: a module
+ * opened for the first time paints its newest rows in its first frame
+ * instead of a loading line and then the rows, a whole paint later.
+ */
+const premiersLots = new Map<string, readonly FicheModule[]>();
+/** Bumped by every change of a table, so that a lot read across a change is dropped. */
+const versions = new Map<string, number>();
+
 function suivreLeStockage(): void {
   if (suivi) return;
   suivi = surChangement((tables, details) => {
+    for (const t of tables) {
+      versions.set(t, (versions.get(t) ?? 0) + 1);
+      premiersLots.delete(cleCopie(t, false));
+    }
     for (const copie of copies.values()) if (tables.has(copie.table)) copie.suivre(details.get(copie.table));
   });
 }
@@ -192,14 +208,40 @@ const cleCopie = (table: string, formation: boolean) => `${table}|${formation ? 
 function verifierBase(): void {
   if (base() !== baseDesCopies) {
     copies.clear();
+    premiersLots.clear();
     baseDesCopies = base();
   }
 }
 
-/** The kept copy as it stands, without following it; nothing when none is kept. */
+/** The kept copy as it stands, without following it; a first screenful read ahead, or nothing. */
 export function lireCopie(table: string, formation: boolean): EtatCopie | undefined {
   verifierBase();
-  return copies.get(cleCopie(table, formation))?.vue;
+  const cle = cleCopie(table, formation);
+  const lot = premiersLots.get(cle);
+  return copies.get(cle)?.vue ?? (lot ? { fiches: lot, complete: false } : undefined);
+}
+
+/**
+ * Reads ahead the newest records of tables whose copy is not kept yet (out of
+ * training), a screenful each: while the lock screen waits for the PIN, for
+ * instance. A change to a table drops its lot; opening it reads it afresh.
+ */
+export function prelirePremiersLots(tables: readonly string[]): void {
+  verifierBase();
+  suivreLeStockage();
+  const baseLue = base();
+  for (const table of tables) {
+    const cle = cleCopie(table, false);
+    if (copies.has(cle) || premiersLots.has(cle)) continue;
+    const version = versions.get(table) ?? 0;
+    lireFichesRecentes(table, PREMIER_LOT).then(
+      (recentes) => {
+        if (base() !== baseLue || copies.has(cle) || (versions.get(table) ?? 0) !== version) return;
+        premiersLots.set(cle, recentes.filter((f) => f.est_formation !== true).sort(parModificationDecroissante));
+      },
+      () => undefined,
+    );
+  }
 }
 
 export function abonnerCopie(table: string, formation: boolean, abonne: Abonne): () => void {
@@ -208,7 +250,8 @@ export function abonnerCopie(table: string, formation: boolean, abonne: Abonne):
   const cle = cleCopie(table, formation);
   let copie = copies.get(cle);
   if (!copie) {
-    copie = new CopieTable(table, formation);
+    copie = new CopieTable(table, formation, premiersLots.get(cle));
+    premiersLots.delete(cle);
     copies.set(cle, copie);
   }
   copie.utilisee = ++horloge;

@@ -29,4 +29,4 @@ export { morceauxPaquetSync, type ProgressionPaquet } from './paquetFlux';
 export { octetsConteneurEnMorceaux, morceauxFichierSauvegarde, TAILLE_MORCEAU_SAUVEGARDE, type ProgressionSauvegarde } from './sauvegardeFlux';
 export * from './stockage/sauvegarde';
 export { octetsEnBase64 } from './base64';
-export { abonnerCopie, appliquerDetail, lireCopie, PREMIER_LOT, type EtatCopie } from './copieTable';
+export { abonnerCopie, appliquerDetail, lireCopie, prelirePremiersLots, PREMIER_LOT, type EtatCopie } from './copieTable';
