@@ -95,6 +95,7 @@ class CopieTable {
   /** Bumped by every read started, so that a stale read drops its result. */
   private generation = 0;
   private aJour = false;
+  private premierLotLu = false;
   utilisee = 0;
 
   constructor(
@@ -102,7 +103,10 @@ class CopieTable {
     readonly formation: boolean,
     premierLot?: readonly FicheModule[],
   ) {
-    if (premierLot) this.etat = { fiches: premierLot, complete: false };
+    if (premierLot) {
+      this.etat = { fiches: premierLot, complete: false };
+      this.premierLotLu = true;
+    }
   }
 
   get vue(): EtatCopie {
@@ -138,11 +142,18 @@ class CopieTable {
     const n = ++this.generation;
     this.aJour = true;
     const perimee = () => n !== this.generation;
+    // A first screenful read ahead and untouched since is on screen already.
+    const premierLotLu = this.premierLotLu;
+    this.premierLotLu = false;
     try {
-      const recentes = (await lireFichesRecentes(this.table, PREMIER_LOT)).filter((f) => this.garder(f));
-      if (perimee()) return;
-      // The copy from an earlier read stays on screen while the new one comes in.
-      if (!this.etat.complete) this.publier({ fiches: recentes.sort(parModificationDecroissante), complete: false });
+      if (!premierLotLu) {
+        const recentes = (await lireFichesRecentes(this.table, PREMIER_LOT)).filter((f) => this.garder(f));
+        if (perimee()) return;
+        // The copy from an earlier read stays on screen while the new one comes in.
+        if (!this.etat.complete) this.publier({ fiches: recentes.sort(parModificationDecroissante), complete: false });
+      }
+      // Only then the whole table: asked at the same time, it made a first
+      // open in WebKit slower by a third.
       const lues = await lireToutesFiches(this.table);
       if (perimee()) return;
       partagerValeurs(this.table)(lues);
