@@ -85,26 +85,45 @@ describe('kept copy of a module table', () => {
   it('shows a first screenful read ahead at once, unless the table changed since', async () => {
     await semer(PREMIER_LOT + 20);
     await base().table(REP).put(fiche('entrainement', jour(5000), { est_formation: true }));
-    const attendreLot = async () => {
-      for (let i = 0; i < 100 && !lireCopie(REP, false); i++) await new Promise((r) => setTimeout(r, 5));
+    const pause = () => new Promise((r) => setTimeout(r, 20));
+    const attendreCopie = async () => {
+      for (let i = 0; i < 100 && !lireCopie(REP, false); i++) await pause();
       return lireCopie(REP, false);
     };
-    prelirePremiersLots([REP]);
-    const lu = await attendreLot();
-    expect(lu?.complete).toBe(false);
-    // The newest real records, newest first; the training one is not among them.
-    expect(lu!.fiches.map((f) => f.id)).toEqual(Array.from({ length: PREMIER_LOT - 1 }, (_, i) => `f${String(PREMIER_LOT + 19 - i).padStart(4, '0')}`));
+    const newest = (n: number, haut: number) => Array.from({ length: n }, (_, i) => `f${String(haut - i).padStart(4, '0')}`);
 
-    // A write drops the lot: a screen would otherwise show it without the new record.
+    // A write after the lot was read drops it: a screen would otherwise show it without the new record.
+    prelirePremiersLots([REP]);
+    await pause();
     await enregistrerFiche(REP, { id: 'nouvelle', nom_client: 'Après la lecture' }, 'u');
     expect(lireCopie(REP, false)).toBeUndefined();
 
     prelirePremiersLots([REP]);
-    expect((await attendreLot())!.fiches[0].id).toBe('nouvelle');
+    const lu = await attendreCopie();
+    expect(lu?.complete).toBe(false);
+    // The newest real records, newest first; the training one is not among them.
+    expect(lu!.fiches.map((f) => f.id)).toEqual(['nouvelle', ...newest(PREMIER_LOT - 2, PREMIER_LOT + 19)]);
     const copie = suivre(REP);
-    expect(copie.etats[0].fiches[0].id).toBe('nouvelle');
+    expect(copie.etats[0]).toBe(lu);
     const complete = await copie.attendre((e) => e.complete);
     expect(complete.fiches).toHaveLength(PREMIER_LOT + 21);
+    copie.arret();
+  });
+
+  it('a first screenful taken up by a screen and changed before it follows is not shown stale', async () => {
+    await semer(10);
+    prelirePremiersLots([REP]);
+    let lu: EtatCopie | undefined;
+    for (let i = 0; i < 100 && !(lu = lireCopie(REP, false)); i++) await new Promise((r) => setTimeout(r, 20));
+    expect(lu!.fiches).toHaveLength(10);
+    await enregistrerFiche(REP, { id: 'nouvelle' }, 'u');
+    // Emptied if its whole read had not come in yet, patched if it had: never the lot without the write.
+    const apres = lireCopie(REP, false)!;
+    expect(apres.fiches.length === 0 || ids(apres)[0] === 'nouvelle').toBe(true);
+    const copie = suivre(REP);
+    const complete = await copie.attendre((e) => e.complete);
+    expect(ids(complete)[0]).toBe('nouvelle');
+    expect(complete.fiches).toHaveLength(11);
     copie.arret();
   });
 

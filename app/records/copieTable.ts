@@ -129,6 +129,11 @@ class CopieTable {
     };
   }
 
+  /** Starts the read a screen's following would start. */
+  commencer(): void {
+    if (!this.aJour) void this.lire();
+  }
+
   private publier(etat: EtatCopie): void {
     this.etat = etat;
     for (const a of [...this.abonnes]) a(etat);
@@ -172,6 +177,8 @@ class CopieTable {
     // Nothing said what changed, or a read is under way and may have missed it.
     this.aJour = false;
     this.generation++;
+    // A first screenful nobody follows yet would show stale: the next screen reads afresh.
+    if (!this.etat.complete && !this.abonnee) this.etat = { fiches: [], complete: false };
     if (this.abonnee) void this.lire();
   }
 }
@@ -224,12 +231,22 @@ function verifierBase(): void {
   }
 }
 
-/** The kept copy as it stands, without following it; a first screenful read ahead, or nothing. */
+/**
+ * The kept copy as it stands, for a screen about to follow it; nothing when
+ * none is kept. A first screenful read ahead becomes the copy, and the
+ * whole table's read starts at once, while the screen is being built.
+ */
 export function lireCopie(table: string, formation: boolean): EtatCopie | undefined {
   verifierBase();
   const cle = cleCopie(table, formation);
   const lot = premiersLots.get(cle);
-  return copies.get(cle)?.vue ?? (lot ? { fiches: lot, complete: false } : undefined);
+  if (lot && !copies.has(cle)) {
+    premiersLots.delete(cle);
+    const copie = new CopieTable(table, formation, lot);
+    copies.set(cle, copie);
+    copie.commencer();
+  }
+  return copies.get(cle)?.vue;
 }
 
 /**
