@@ -30,18 +30,6 @@ function parModificationDecroissante(a: FicheModule, b: FicheModule): number {
   return x < y ? 1 : x > y ? -1 : 0;
 }
 
-/**
- * The same order as sorting with parModificationDecroissante (stable), with
- * each record's key read once: at 50,000 records the comparisons otherwise
- * read and convert the two keys some 800,000 times.
- */
-function trierParModification(fiches: readonly FicheModule[]): FicheModule[] {
-  const cles = fiches.map(modification);
-  const ordre = Array.from(fiches, (_, i) => i);
-  ordre.sort((a, b) => (cles[a] < cles[b] ? 1 : cles[a] > cles[b] ? -1 : a - b));
-  return ordre.map((i) => fiches[i]);
-}
-
 /** Where a record goes in a list ordered newest `modifie_le` first (after its equals). */
 function position(fiches: readonly FicheModule[], fiche: FicheModule): number {
   const m = modification(fiche);
@@ -87,6 +75,18 @@ function partagerValeurs(table: string): (fiches: FicheModule[]) => void {
       }
     }
   };
+}
+
+/**
+ * The same order as sorting with parModificationDecroissante (stable), with
+ * each record's key read once: at 50,000 records the comparisons otherwise
+ * read and convert the two keys some 800,000 times.
+ */
+function trierParModification(fiches: readonly FicheModule[]): FicheModule[] {
+  const cles = fiches.map(modification);
+  const ordre = Array.from(fiches, (_, i) => i);
+  ordre.sort((a, b) => (cles[a] < cles[b] ? 1 : cles[a] > cles[b] ? -1 : a - b));
+  return ordre.map((i) => fiches[i]);
 }
 
 class CopieTable {
