@@ -1,7 +1,7 @@
 import 'fake-indexeddb/auto';
 import { describe, expect, it } from 'vitest';
 import type { FicheModule } from './catalogue-types';
-import { abonnerCopie, appliquerDetail, PREMIER_LOT, type EtatCopie } from './copieTable';
+import { abonnerCopie, appliquerDetail, lireCopie, prelirePremiersLots, PREMIER_LOT, type EtatCopie } from './copieTable';
 import { base } from './stockage/base';
 import { enregistrerFiche, enregistrerFiches, listerFiches, supprimerFiches } from './stockage/fiches';
 import { fusionnerPaquet, restaurerDonnees } from './stockage/sauvegarde';
@@ -65,6 +65,65 @@ describe('kept copy of a module table', () => {
     expect(ids(premier)).toEqual(ids(complete).slice(0, PREMIER_LOT));
     expect(complete.fiches).toHaveLength(PREMIER_LOT * 2 + 5);
     expect(complete.fiches[0].id).toBe(`f${String(PREMIER_LOT * 2 + 4).padStart(4, '0')}`);
+    copie.arret();
+  });
+
+  it('holds every record whatever its id: each part of the key space is read once', async () => {
+    // Around and on each cut of the key space, and keys that are no UUIDs at all.
+    const cles: (string | number)[] = [
+      7, '', '0', '3zz', '4', '40', '7ff', '8', '8-', 'bzz', 'c', 'c0', 'ffff', 'g', 'Z', 'z', 'écran',
+      ...Array.from({ length: 40 }, (_, i) => `${i.toString(16)}${'0'.repeat(7)}-aaaa`),
+    ];
+    await base().table(REP).bulkPut(cles.map((id, i) => fiche(id as string, jour(i))));
+    const copie = suivre(REP);
+    const complete = await copie.attendre((e) => e.complete);
+    expect([...ids(complete)].sort()).toEqual([...cles].sort());
+    expect(new Set(ids(complete)).size).toBe(cles.length);
+    copie.arret();
+  });
+
+  it('shows a first screenful read ahead at once, unless the table changed since', async () => {
+    await semer(PREMIER_LOT + 20);
+    await base().table(REP).put(fiche('entrainement', jour(5000), { est_formation: true }));
+    const pause = () => new Promise((r) => setTimeout(r, 20));
+    const attendreCopie = async () => {
+      for (let i = 0; i < 100 && !lireCopie(REP, false); i++) await pause();
+      return lireCopie(REP, false);
+    };
+    const newest = (n: number, haut: number) => Array.from({ length: n }, (_, i) => `f${String(haut - i).padStart(4, '0')}`);
+
+    // A write after the lot was read drops it: a screen would otherwise show it without the new record.
+    prelirePremiersLots([REP]);
+    await pause();
+    await enregistrerFiche(REP, { id: 'nouvelle', nom_client: 'Après la lecture' }, 'u');
+    expect(lireCopie(REP, false)).toBeUndefined();
+
+    prelirePremiersLots([REP]);
+    const lu = await attendreCopie();
+    expect(lu?.complete).toBe(false);
+    // The newest real records, newest first; the training one is not among them.
+    expect(lu!.fiches.map((f) => f.id)).toEqual(['nouvelle', ...newest(PREMIER_LOT - 2, PREMIER_LOT + 19)]);
+    const copie = suivre(REP);
+    expect(copie.etats[0]).toBe(lu);
+    const complete = await copie.attendre((e) => e.complete);
+    expect(complete.fiches).toHaveLength(PREMIER_LOT + 21);
+    copie.arret();
+  });
+
+  it('a first screenful taken up by a screen and changed before it follows is not shown stale', async () => {
+    await semer(10);
+    prelirePremiersLots([REP]);
+    let lu: EtatCopie | undefined;
+    for (let i = 0; i < 100 && !(lu = lireCopie(REP, false)); i++) await new Promise((r) => setTimeout(r, 20));
+    expect(lu!.fiches).toHaveLength(10);
+    await enregistrerFiche(REP, { id: 'nouvelle' }, 'u');
+    // Emptied if its whole read had not come in yet, patched if it had: never the lot without the write.
+    const apres = lireCopie(REP, false)!;
+    expect(apres.fiches.length === 0 || ids(apres)[0] === 'nouvelle').toBe(true);
+    const copie = suivre(REP);
+    const complete = await copie.attendre((e) => e.complete);
+    expect(ids(complete)[0]).toBe('nouvelle');
+    expect(complete.fiches).toHaveLength(11);
     copie.arret();
   });
 

@@ -2,12 +2,12 @@
 // its copy at once; a copy follows the store's change events, patched from the
 // records each event carries, read again only when an event does not say what
 // changed (a restore). A first read shows the newest records before the rest
-// arrives by lots, so the page keeps breathing while 50,000 records come in.
+// arrives in a few large reads.
 import { moduleParTable } from './catalogue';
 import type { FicheModule } from './catalogue-types';
 import { surChangement, type DetailTable } from './changements';
 import { base } from './stockage/base';
-import { lireFichesRecentes, lireLotFiches } from './stockage/fiches';
+import { lireFichesRecentes, lireToutesFiches } from './stockage/fiches';
 
 export interface EtatCopie {
   /** Newest `modifie_le` first once complete; while reading, what has arrived. */
@@ -19,7 +19,6 @@ type Abonne = (etat: EtatCopie) => void;
 
 /** Enough rows to fill a screen. */
 export const PREMIER_LOT = 60;
-const LOT = 5000;
 /** Copies no screen shows are dropped beyond this many, least recently shown first. */
 const COPIES_GARDEES = 3;
 
@@ -135,18 +134,37 @@ function partagerValeurs(table: string): (fiches: FicheModule[]) => void {
   };
 }
 
+/**
+ * The same order as sorting with parModificationDecroissante (stable), with
+ * each record's key read once: at 50,000 records the comparisons otherwise
+ * read and convert the two keys some 800,000 times.
+ */
+function trierParModification(fiches: readonly FicheModule[]): FicheModule[] {
+  const cles = fiches.map(modification);
+  const ordre = Array.from(fiches, (_, i) => i);
+  ordre.sort((a, b) => (cles[a] < cles[b] ? 1 : cles[a] > cles[b] ? -1 : a - b));
+  return ordre.map((i) => fiches[i]);
+}
+
 class CopieTable {
   private etat: EtatCopie = { fiches: [], complete: false };
   private readonly abonnes = new Set<Abonne>();
   /** Bumped by every read started, so that a stale read drops its result. */
   private generation = 0;
   private aJour = false;
+  private premierLotLu = false;
   utilisee = 0;
 
   constructor(
     readonly table: string,
     readonly formation: boolean,
-  ) {}
+    premierLot?: readonly FicheModule[],
+  ) {
+    if (premierLot) {
+      this.etat = { fiches: premierLot, complete: false };
+      this.premierLotLu = true;
+    }
+  }
 
   get vue(): EtatCopie {
     return this.etat;
@@ -168,6 +186,11 @@ class CopieTable {
     };
   }
 
+  /** Starts the read a screen's following would start. */
+  commencer(): void {
+    if (!this.aJour) void this.lire();
+  }
+
   private publier(etat: EtatCopie): void {
     this.etat = etat;
     for (const a of [...this.abonnes]) a(etat);
@@ -181,23 +204,22 @@ class CopieTable {
     const n = ++this.generation;
     this.aJour = true;
     const perimee = () => n !== this.generation;
+    // A first screenful read ahead and untouched since is on screen already.
+    const premierLotLu = this.premierLotLu;
+    this.premierLotLu = false;
     try {
-      const recentes = (await lireFichesRecentes(this.table, PREMIER_LOT)).filter((f) => this.garder(f));
-      if (perimee()) return;
-      // The copy from an earlier read stays on screen while the new one comes in.
-      if (!this.etat.complete) this.publier({ fiches: recentes.sort(parModificationDecroissante), complete: false });
-      const toutes: FicheModule[] = [];
-      const partager = partagerValeurs(this.table);
-      let apres: unknown = undefined;
-      for (;;) {
-        const lot = await lireLotFiches(this.table, apres, LOT);
+      if (!premierLotLu) {
+        const recentes = (await lireFichesRecentes(this.table, PREMIER_LOT)).filter((f) => this.garder(f));
         if (perimee()) return;
-        partager(lot);
-        for (const f of lot) if (this.garder(f)) toutes.push(f);
-        if (lot.length < LOT) break;
-        apres = lot[lot.length - 1].id;
+        // The copy from an earlier read stays on screen while the new one comes in.
+        if (!this.etat.complete) this.publier({ fiches: recentes.sort(parModificationDecroissante), complete: false });
       }
-      this.publier({ fiches: toutes.sort(parModificationDecroissante), complete: true });
+      // Only then the whole table: asked at the same time, it made a first
+      // open in WebKit slower by a third.
+      const lues = await lireToutesFiches(this.table);
+      if (perimee()) return;
+      partagerValeurs(this.table)(lues);
+      this.publier({ fiches: trierParModification(lues.filter((f) => this.garder(f))), complete: true });
     } catch {
       // A read that fails shows an empty list rather than a endless loading line.
       if (!perimee()) this.publier({ fiches: [], complete: true });
@@ -220,6 +242,8 @@ class CopieTable {
     // Nothing said what changed, or a read is under way and may have missed it.
     this.aJour = false;
     this.generation++;
+    // A first screenful nobody follows yet would show stale: the next screen reads afresh.
+    if (!this.etat.complete && !this.abonnee) this.etat = { fiches: [], complete: false };
     if (this.abonnee) void this.lire();
   }
 }
@@ -229,9 +253,22 @@ let baseDesCopies: unknown = null;
 let suivi: (() => void) | null = null;
 let horloge = 0;
 
+/**
+ * First screenfuls read ahead for copies not kept yet, by copy key: a module
+ * opened for the first time paints its newest rows in its first frame
+ * instead of a loading line and then the rows, a whole paint later.
+ */
+const premiersLots = new Map<string, readonly FicheModule[]>();
+/** Bumped by every change of a table, so that a lot read across a change is dropped. */
+const versions = new Map<string, number>();
+
 function suivreLeStockage(): void {
   if (suivi) return;
   suivi = surChangement((tables, details) => {
+    for (const t of tables) {
+      versions.set(t, (versions.get(t) ?? 0) + 1);
+      premiersLots.delete(cleCopie(t, false));
+    }
     for (const copie of copies.values()) if (tables.has(copie.table)) copie.suivre(details.get(copie.table));
   });
 }
@@ -254,14 +291,50 @@ const cleCopie = (table: string, formation: boolean) => `${table}|${formation ? 
 function verifierBase(): void {
   if (base() !== baseDesCopies) {
     copies.clear();
+    premiersLots.clear();
     baseDesCopies = base();
   }
 }
 
-/** The kept copy as it stands, without following it; nothing when none is kept. */
+/**
+ * The kept copy as it stands, for a screen about to follow it; nothing when
+ * none is kept. A first screenful read ahead becomes the copy, and the
+ * whole table's read starts at once, while the screen is being built.
+ */
 export function lireCopie(table: string, formation: boolean): EtatCopie | undefined {
   verifierBase();
-  return copies.get(cleCopie(table, formation))?.vue;
+  const cle = cleCopie(table, formation);
+  const lot = premiersLots.get(cle);
+  if (lot && !copies.has(cle)) {
+    premiersLots.delete(cle);
+    const copie = new CopieTable(table, formation, lot);
+    copies.set(cle, copie);
+    copie.commencer();
+  }
+  return copies.get(cle)?.vue;
+}
+
+/**
+ * Reads ahead the newest records of tables whose copy is not kept yet (out of
+ * training), a screenful each: while the lock screen waits for the PIN, for
+ * instance. A change to a table drops its lot; opening it reads it afresh.
+ */
+export function prelirePremiersLots(tables: readonly string[]): void {
+  verifierBase();
+  suivreLeStockage();
+  const baseLue = base();
+  for (const table of tables) {
+    const cle = cleCopie(table, false);
+    if (copies.has(cle) || premiersLots.has(cle)) continue;
+    const version = versions.get(table) ?? 0;
+    lireFichesRecentes(table, PREMIER_LOT).then(
+      (recentes) => {
+        if (base() !== baseLue || copies.has(cle) || (versions.get(table) ?? 0) !== version) return;
+        premiersLots.set(cle, recentes.filter((f) => f.est_formation !== true).sort(parModificationDecroissante));
+      },
+      () => undefined,
+    );
+  }
 }
 
 export function abonnerCopie(table: string, formation: boolean, abonne: Abonne): () => void {
@@ -270,7 +343,8 @@ export function abonnerCopie(table: string, formation: boolean, abonne: Abonne):
   const cle = cleCopie(table, formation);
   let copie = copies.get(cle);
   if (!copie) {
-    copie = new CopieTable(table, formation);
+    copie = new CopieTable(table, formation, premiersLots.get(cle));
+    premiersLots.delete(cle);
     copies.set(cle, copie);
   }
   copie.utilisee = ++horloge;

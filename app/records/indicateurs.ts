@@ -39,12 +39,18 @@ function partsDe(module: DescripteurModule, source: readonly ValeursFiche[]): Pa
   }
   let p = parModule.get(module.id);
   if (!p) {
-    const exemple = new Uint8Array(source.length);
-    for (let i = 0; i < source.length; i++) exemple[i] = source[i].est_exemple === true ? 1 : 0;
-    p = {
-      exemple,
-      parts: module.indicateurs.map((ind) => Float64Array.from(source, (f) => ind.part!(f))),
-    };
+    // One pass over the records for every indicator: a typed array filled
+    // through a callback per element costs twice as much at 50,000 records.
+    const n = source.length;
+    const exemple = new Uint8Array(n);
+    const fonctions = module.indicateurs.map((ind) => ind.part!);
+    const parts = fonctions.map(() => new Float64Array(n));
+    for (let i = 0; i < n; i++) {
+      const f = source[i];
+      exemple[i] = f.est_exemple === true ? 1 : 0;
+      for (let j = 0; j < fonctions.length; j++) parts[j][i] = fonctions[j](f);
+    }
+    p = { exemple, parts };
     parModule.set(module.id, p);
   }
   return p;

@@ -56,6 +56,20 @@ describe('narrowing search reuses the previous matches', () => {
   });
 });
 
+describe('a letter that narrows nothing keeps the very list shown', () => {
+  it('returns the same list object while every listed record still matches, a new one once it narrows', () => {
+    const deux = filtrerDepuis(reparations, null, LISTE, '2', 'TOUS');
+    const vingt = filtrerDepuis(reparations, deux, LISTE, '20', 'TOUS');
+    expect(vingt.resultat).toBe(deux.resultat);
+    expect(filtrerDepuis(reparations, vingt, LISTE, '2026-01-01', 'TOUS').resultat).toBe(deux.resultat);
+    const filtre = filtrerDepuis(reparations, vingt, LISTE, '202', 'En attente pièce');
+    expect(filtre.resultat.map((f) => f.id)).toEqual(['a1', 'c3']);
+    const etroite = filtrerDepuis(reparations, filtre, LISTE, '2025', 'En attente pièce');
+    expect(etroite.resultat).not.toBe(filtre.resultat);
+    expect(etroite.resultat).toEqual(filtrerFiches(reparations, LISTE, '2025', 'En attente pièce'));
+  });
+});
+
 describe('search index over a list of several blocks', () => {
   const NOMS = ['Écran Loubaki', 'Samba', 'Stock faible — Commander', 'İstanbul', 'Ngoma'];
   const GRANDE = Array.from({ length: 3000 }, (_, i) =>
@@ -66,6 +80,7 @@ describe('search index over a list of several blocks', () => {
     { nom: 'accents, long dashes and a dotted capital', etapes: ['ecran', 'écran lou', '— com', 'istanbul', 'i̇stanbul 4'] },
     { nom: 'a match at the first and the last record', etapes: ['id-0 ', 'id-2999'] },
     { nom: 'a text spanning two records never matches', etapes: ['2999 id-', 'pièce id'] },
+    { nom: 'letters that match every record, then fewer', etapes: ['i', 'id', 'id-', 'id-1', 'id-1 ', 'id-1'] },
   ])('$nom: the same records as a plain scan', ({ etapes }) => {
     let precedent = null as ReturnType<typeof filtrerDepuis<ValeursFiche>> | null;
     for (const filtre of ['TOUS', 'Diagnostic en cours']) {
@@ -110,6 +125,28 @@ describe('sort', () => {
     { colonne: null, sens: 'asc' as const, ids: ['a1', 'b2', 'c3', 'd4'] },
   ])('$colonne $sens → $ids', ({ colonne, sens, ids }) => {
     expect(trierFiches(reparations, LISTE, colonne, sens).map((f) => f.id)).toEqual(ids);
+  });
+
+  describe('over 3,000 records with many equal keys: the order of a plain stable sort', () => {
+    const NOMS = ['Écran', 'ecran', 'Samba', 'élodie', '', 'Stock — faible', 'İstanbul', 'samba'];
+    const GRANDE = Array.from({ length: 3000 }, (_, i) =>
+      fiche(`t-${i}`, { nom_client: NOMS[(i * 7) % NOMS.length], date_depot: i % 13 === 0 ? '' : `${String(1 + (i % 28)).padStart(2, '0')}/0${1 + (i % 3)}/2025`, statut: i % 5 ? 'En attente pièce' : 'Annulée' }),
+    );
+    const jour = (v: unknown) => String(v ?? '').replace(/^(\d{2})\/(\d{2})\/(\d{4})$/, '$3-$2-$1');
+    const collation = new Intl.Collator('fr');
+    it.each([
+      { colonne: 'date_depot', comparer: (a: ValeursFiche, b: ValeursFiche) => (jour(a.date_depot) < jour(b.date_depot) ? -1 : jour(a.date_depot) > jour(b.date_depot) ? 1 : 0) },
+      { colonne: 'nom_client', comparer: (a: ValeursFiche, b: ValeursFiche) => collation.compare(String(a.nom_client), String(b.nom_client)) },
+      { colonne: 'statut', comparer: (a: ValeursFiche, b: ValeursFiche) => collation.compare(String(a.statut), String(b.statut)) },
+    ])('$colonne', ({ colonne, comparer }) => {
+      for (const sens of ['asc', 'desc'] as const) {
+        const attendu = GRANDE.map((f, i) => ({ f, i }))
+          .sort((x, y) => comparer(x.f, y.f) * (sens === 'asc' ? 1 : -1) || x.i - y.i)
+          .map(({ f }) => f.id);
+        expect(trierFiches(reparations, GRANDE, colonne, sens).map((f) => f.id), sens).toEqual(attendu);
+        expect(trierMemorise(reparations, GRANDE, colonne, sens).map((f) => f.id), sens).toEqual(attendu);
+      }
+    });
   });
 
   it('keeps equal keys in loading order in both directions', () => {

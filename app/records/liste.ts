@@ -130,6 +130,11 @@ export function indexRecherche(fiches: readonly ValeursFiche[]): IndexRecherche 
   return i;
 }
 
+/** Whether a list's search texts are all built: a search over it is then one scan. */
+export function rechercheIndexee(fiches: readonly ValeursFiche[]): boolean {
+  return index.get(fiches)?.complet === true;
+}
+
 /** Builds a list's search index in slices between other work, until done or `annule`. */
 export function prechaufferRecherche(fiches: readonly ValeursFiche[], annule: () => boolean): void {
   const i = indexRecherche(fiches);
@@ -171,6 +176,12 @@ export interface Filtrage<T> {
   resultat: T[];
 }
 
+function compter(masque: Uint8Array): number {
+  let n = 0;
+  for (let i = 0; i < masque.length; i++) n += masque[i];
+  return n;
+}
+
 const listesEntieres = new WeakMap<readonly object[], object[]>();
 
 /** The unfiltered list, one per source list object, so that what is derived from it can be kept too. */
@@ -207,6 +218,11 @@ export function filtrerDepuis<T extends ValeursFiche>(
     const reutilisable =
       precedent !== null && precedent.source === source && precedent.masque !== null && requete.startsWith(precedent.requete);
     masque = indexRecherche(indexee).chercher(requete, reutilisable ? precedent.masque! : undefined);
+    // A letter that narrows nothing ("n", "nu", "num"... all match) keeps the
+    // very list shown: what is derived from it (count, indicators, rows) stays.
+    if (reutilisable && precedent.filtreStatut === filtreStatut && compter(masque) === compter(precedent.masque!)) {
+      return { source, requete, filtreStatut, masque, resultat: precedent.resultat };
+    }
   }
   let resultat: T[];
   if (!masque && !parStatut) {
@@ -263,12 +279,24 @@ function ordreTri(module: DescripteurModule, fiches: readonly ValeursFiche[], co
   // Keys are read once per record and turned into numbers (texts and dates
   // by the rank of their distinct values), then indices are sorted (stable).
   let cles: number[];
-  if (estChampArgent(champ, 'montant') || champ?.type === 'entier' || champ?.type === 'decimal') {
+  const numerique = estChampArgent(champ, 'montant') || champ?.type === 'entier' || champ?.type === 'decimal';
+  if (numerique) {
     cles = fiches.map((f) => lireOperande(f[colonne]));
   } else if (champ?.type === 'date') {
     cles = rangs(fiches.map((f) => cleDate(f[colonne])), (a, b) => (a < b ? -1 : a > b ? 1 : 0));
   } else {
     cles = rangs(fiches.map((f) => String(f[colonne] ?? '')), collation.compare);
+  }
+  if (!numerique) {
+    // Ranks are small integers: rank and position packed in one number take
+    // one native sort, with no comparison called back 800,000 times.
+    const n = cles.length;
+    let max = 0;
+    for (const c of cles) if (c > max) max = c;
+    const paquets = new Float64Array(n);
+    for (let i = 0; i < n; i++) paquets[i] = (sens === 'asc' ? cles[i] : max - cles[i]) * n + i;
+    paquets.sort();
+    return Array.from(paquets, (p) => p % n);
   }
   const comparer = (a: number, b: number) => (cles[a] - cles[b]) * facteur;
   const ordre = cles.map((_, i) => i);

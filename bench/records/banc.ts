@@ -134,6 +134,8 @@ async function dureesPbkdf2(iterations: number, essais: number) {
     moteur: await moteurPbkdf2(),
     moteursWorkers,
     memeEmpreinte: empreintes.size === 1,
+    // Each round's pair, taken one after the other: a goal "in every round" is read here, not on the medians.
+    tours: temps.repli.map((repliMs, i) => ({ webCryptoMs: temps.webCrypto[i] ?? null, repliMs })),
   };
 }
 

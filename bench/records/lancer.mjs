@@ -28,6 +28,13 @@ function rapportPbkdf2(moteur, r) {
       `first cold call ${f(r.froidMs)}, warming 4 workers ${f(r.prechauffageMs)}; WebAssembly on the page's thread ${f(r.directMs)}; script library ${f(r.scriptMs)}; ` +
       `four at once ${f(r.quatreMs)}; build chosen on the page's thread: ${r.moteur}, in the workers: ${r.moteursWorkers.join(', ')}; same digest everywhere: ${r.memeEmpreinte}`,
   );
+  if (!r.webCryptoMs) return;
+  const ratios = r.tours.map((t) => t.repliMs / t.webCryptoMs);
+  console.log(
+    `PBKDF2 ${ITERATIONS}, ${moteur}, each round (library path / WebCrypto): ` +
+      r.tours.map((t, i) => `${f(t.repliMs)} / ${f(t.webCryptoMs)} = ${ratios[i].toFixed(2)}`).join('; ') +
+      ` (goal ≤ 3 in every round: ${ratios.every((x) => x <= 3) ? 'met' : 'NOT met'}, worst ${Math.max(...ratios).toFixed(2)})`,
+  );
 }
 
 /** PBKDF2 in the desktop window, on the same bench page. */

@@ -129,6 +129,48 @@ export function lireFichesRecentes(nomTable: string, n: number): Promise<FicheMo
   return table<FicheModule>(nomTable).orderBy('cree_le').reverse().limit(n).toArray();
 }
 
+/**
+ * Cuts of the primary-key space for a whole read: ids are UUIDs, spread evenly
+ * over their first hex digit, and the open ends take any other key, so the
+ * ranges together hold every record whatever its id, in key order.
+ */
+const COUPES = ['4', '8', 'c'];
+
+function plage(k: number): IDBKeyRange {
+  if (k === 0) return IDBKeyRange.upperBound(COUPES[0], true);
+  return k === COUPES.length ? IDBKeyRange.lowerBound(COUPES[k - 1]) : IDBKeyRange.bound(COUPES[k - 1], COUPES[k], false, true);
+}
+
+/**
+ * Every record of the table, in primary-key order, in a few large reads asked
+ * at once in one transaction: in WebKit a read by lots of a few thousand pays
+ * a round trip each, and one read of everything delivers it in one long task.
+ */
+export async function lireToutesFiches(nomTable: string): Promise<FicheModule[]> {
+  const db = base();
+  if (!db.isOpen()) await db.open();
+  const idb = db.backendDB();
+  return new Promise((resoudre, rejeter) => {
+    let tx: IDBTransaction;
+    try {
+      tx = idb.transaction(nomTable, 'readonly');
+    } catch (erreur) {
+      rejeter(erreur);
+      return;
+    }
+    const store = tx.objectStore(nomTable);
+    const lots: FicheModule[][] = [];
+    for (let k = 0; k <= COUPES.length; k++) {
+      const requete = store.getAll(plage(k));
+      requete.onsuccess = () => {
+        lots[k] = requete.result as FicheModule[];
+      };
+    }
+    tx.oncomplete = () => resoudre(lots.flat());
+    tx.onabort = () => rejeter(tx.error ?? new Error('Lecture interrompue'));
+  });
+}
+
 /** At most n records following the key `apres` (from the first when absent), in primary-key order. */
 export function lireLotFiches(nomTable: string, apres: unknown, n: number): Promise<FicheModule[]> {
   const fiches = table<FicheModule, unknown>(nomTable);

@@ -4,7 +4,7 @@ import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { droitsDuRole } from '../../access';
 import { PROFIL_PAR_DEFAUT, enregistrerFiche, fermerBase, moduleParId, ouvrirBase, supprimerFiches, type FicheModule } from '../../records';
-import { lireContexte } from './contexte';
+import { ecrireContexte, lireContexte } from './contexte';
 import type { ChangementExterne, ReponseMutationExterne } from '../../lan';
 import { montageParTest } from '../../ui/test-outils';
 import { VisionneuseA4 } from '../../documents/ecrans';
@@ -88,6 +88,36 @@ describe('collaborator mode', () => {
     await cliquer(par('confirmer-suppression'));
     expect(lan.recus).toEqual([{ type: 'delete', table: 'reparations_atelier', id: 'a' }]);
     expect(par('message-info-module')?.textContent).toContain('Action refusée pour votre rôle.');
+  });
+
+  it('rows refilled in place by a narrowing search show their own record, selection and actions', async () => {
+    const trois = {
+      reparations_atelier: ['x', 'yy', 'zzz'].map((id) => fiche(id, { numero_fiche: 'REP-' + id.toUpperCase(), nom_client: 'Client ' + id })),
+    };
+    const lan = fauxLan([]);
+    await monter({ tablesExternes: trois, onMutationExterne: lan.onMutationExterne });
+    await saisir(par('recherche-module1'), '');
+    const lignes = () =>
+      [...dom.conteneur.querySelectorAll('tbody tr:not(.talven-espaceur)')].map((tr) => {
+        const c = tr.querySelector<HTMLInputElement>('input[type=checkbox]')!;
+        return (c.checked ? '[x] ' : '[ ] ') + (tr.textContent?.match(/REP-[XYZ]+/)?.[0] ?? '');
+      });
+    // Newest change first: ZZZ, YY, X. Select the first row, then narrow so another record comes to it.
+    await cliquer(dom.conteneur.querySelector('tbody input[type=checkbox]'));
+    expect(lignes()).toEqual(['[x] REP-ZZZ', '[ ] REP-YY', '[ ] REP-X']);
+    await saisir(par('recherche-module1'), 'client x');
+    await jusqua(() => lignes().length === 1);
+    expect(lignes()).toEqual(['[ ] REP-X']);
+    await saisir(par('recherche-module1'), '');
+    await jusqua(() => lignes().length === 3);
+    expect(lignes()).toEqual(['[x] REP-ZZZ', '[ ] REP-YY', '[ ] REP-X']);
+    await saisir(par('recherche-module1'), 'client x');
+    await jusqua(() => lignes().length === 1);
+    // "Ouvrir" on the refilled row opens its own record.
+    await cliquer(bouton('Ouvrir'));
+    expect(dom.conteneur.textContent).toContain('Client x');
+    expect(dom.conteneur.textContent).not.toContain('Client zzz');
+    ecrireContexte('module1', { ...lireContexte('module1')!, recherche: '' });
   });
 
   it('an edit is sent with its base version; a conflict returns to the list', async () => {

@@ -1,7 +1,7 @@
 // The working screen of one module: list, record form and record detail.
 import { startTransition, type ComponentType, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import type { DescripteurModule, EcrivainFiches, FicheModule, Filtrage, ProfilOrganisation, SensTri, ValeursFiche } from '../../records';
-import { FILTRE_TOUS, ecrivainLocal, filtrerDepuis, libelleFiche, prechaufferRecherche, trierMemorise } from '../../records';
+import { FILTRE_TOUS, ecrivainLocal, filtrerDepuis, libelleFiche, prechaufferRecherche, rechercheIndexee, trierMemorise } from '../../records';
 import type { Droits } from '../../access';
 import {
   LIBELLES_LARGEUR_TICKET,
@@ -112,8 +112,12 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
     config, role, ecrivain, structure: props.structure, devise, apresEcriture, onDonneesModifiees: props.onDonneesModifiees, setMessage,
   });
 
-  // Typing stays responsive: the list follows the text a moment later.
+  // While the search texts are still being built, typing stays responsive:
+  // the list follows the text a moment later (after the field is painted).
+  // Once they are built a letter costs one scan, and the list follows it in
+  // the same frame as the field instead of one frame later.
   const rechercheDifferee = useDeferredValue(recherche);
+  const rechercheListe = rechercheIndexee(fiches) ? recherche : rechercheDifferee;
   const filtreDiffere = useDeferredValue(filtreStatut);
   const triees = useMemo(() => trierMemorise(config, fiches, tri.colonne, tri.sens), [config, fiches, tri]);
   // The search texts are built while nobody types, once the whole list is in;
@@ -128,9 +132,9 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   }, [fiches, complete]);
   const dernierFiltrage = useRef<Filtrage<FicheModule> | null>(null);
   const filtrees = useMemo(() => {
-    dernierFiltrage.current = filtrerDepuis(config, dernierFiltrage.current, triees, rechercheDifferee, filtreDiffere);
+    dernierFiltrage.current = filtrerDepuis(config, dernierFiltrage.current, triees, rechercheListe, filtreDiffere);
     return dernierFiltrage.current.resultat;
-  }, [config, triees, rechercheDifferee, filtreDiffere]);
+  }, [config, triees, rechercheListe, filtreDiffere]);
   const alignement = useAlignement(config, filtrees);
   const documents = useActionsDocuments({
     config, structure: props.structure, tableau: alignement.prefs, orientations: outils.orientations, listeChangee: outils.listeChangee, setMessage,
@@ -138,7 +142,7 @@ function EcranModuleInterne(props: ProprietesEcranModule) {
   const ensembleSelection = useMemo(() => new Set(selection), [selection]);
   const texteCompte = useMemo(() => ligneCompte(filtrees, role.peutEcrire), [filtrees, role.peutEcrire]);
   // Busy while the list still shows an earlier text or filter than the field: assistive tools (and timings) wait for it.
-  const enRetard = recherche !== rechercheDifferee || filtreStatut !== filtreDiffere;
+  const enRetard = recherche !== rechercheListe || filtreStatut !== filtreDiffere;
 
   const contexte = () => ({ recherche, filtreStatut, triColonne: tri.colonne, triSens: tri.sens, scrollY: scrollY.current });
   useEffect(() => {

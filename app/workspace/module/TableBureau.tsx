@@ -137,7 +137,11 @@ export function TableBureau(p: ProprietesTable) {
           nbColonnes={nbColonnes}
           rendreLigne={(f, position) => (
             <Ligne
-              key={f.id}
+              // By place in the list, not by record: a keystroke that narrows the
+              // list refills the rows in view instead of replacing every one of
+              // them, which halved a narrowing keystroke in WebKit. Rows hold no
+              // state of their own (the selection comes in through `coche`).
+              key={position}
               fiche={f}
               rang={position + 1}
               prefs={p.prefs}

@@ -95,9 +95,10 @@ export function TableTelephone(p: ProprietesTable) {
           elements={p.fiches}
           hauteurLigne={HAUTEUR_LIGNE_TELEPHONE}
           nbColonnes={nb}
-          rendreLigne={(f) => (
+          rendreLigne={(f, position) => (
             <Ligne
-              key={f.id}
+              // By place, as on the desktop list: a narrowed list refills the rows shown.
+              key={position}
               fiche={f}
               module={p.module}
               colonnes={colonnes}

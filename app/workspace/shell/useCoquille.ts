@@ -2,7 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 
 import { droitsDuRole, type Compte } from '../../access';
 import { compterTables, ecrivainCollaborateur, type OnMutationExterne, type TablesSnapshot } from '../../lan';
-import { MODULES, compterFichesHorsFormation, compterFichesHorsFormationGardees, ecrivainLocal } from '../../records';
+import { MODULES, compterFichesHorsFormation, compterFichesHorsFormationGardees, ecrivainLocal, prelirePremiersLots } from '../../records';
 import { useChangements } from '../../ui';
 import type { CleEcran } from './registre';
 import { useNavigation } from './useNavigation';
@@ -50,8 +50,10 @@ export function useCoquille(compte: Compte | null, modeCollaborateur: boolean, a
 
   // Read while the lock screen waits for the PIN, the kept row only: the
   // dashboard then comes up with its counts, and the count on arrival follows.
+  // The modules' first screenfuls too, so a first open paints rows at once.
   useEffect(() => {
     if (modeCollaborateur || actif) return;
+    prelirePremiersLots(TABLES_MODULES);
     let vivant = true;
     compterFichesHorsFormationGardees().then(
       (c) => vivant && c && setCompteurs((avant) => avant ?? c),
