@@ -77,7 +77,11 @@ test('a CSV export goes through LibreOffice Calc and back into an empty module i
   const exporte = join(dossier, nom);
   writeFileSync(exporte, texte, 'utf8');
 
-  convertir(exporte, 'xlsx', join(dossier, 'classeur'), `CSV:${OPTIONS_CSV}`);
+  // Date columns read as text, as the program writes them: Calc would otherwise take a
+  // day of 12 or less for a month and write the year back with two digits.
+  const enTete = cellules(texte)[0];
+  const colonnesDates = enTete.flatMap((libelle, i) => (libelle.startsWith('Date') ? [`${i + 1}/2`] : [])).join('/');
+  convertir(exporte, 'xlsx', join(dossier, 'classeur'), `CSV:${OPTIONS_CSV},${colonnesDates}`);
   const classeur = join(dossier, 'classeur', nom.replace(/\.csv$/, '.xlsx'));
   convertir(classeur, `csv:Text - txt - csv (StarCalc):${OPTIONS_CSV}`, join(dossier, 'retour'));
   const retour = readFileSync(join(dossier, 'retour', nom), 'utf8');

@@ -75,7 +75,7 @@ test.describe('phone layout at 360 px', () => {
     await page.getByRole('button', { name: /^Actions pour REP-/ }).first().click();
     const feuille = page.getByTestId('menu-actions-ligne-module1');
     await expect(feuille).toBeVisible();
-    await expect(feuille.getByRole('button')).toHaveText(['Retour', 'Fermer', 'Ouvrir la fiche détaillée', "Modifier l'enregistrement", 'Consulter / PDF A4 interne', 'Imprimer A4', 'Supprimer']);
+    await expect(feuille.getByRole('button')).toHaveText(['Retour', 'Fermer', 'Ouvrir la fiche détaillée', "Modifier l'enregistrement", 'Consulter / PDF A4 interne', 'Imprimer A4', 'Ticket 80 mm', 'Supprimer']);
 
     // The record viewer fills the phone's screen and leaves the list as it was on closing.
     await page.getByTestId('action-pdf-ligne-module1').click();
