@@ -6,6 +6,7 @@
 import { expect, test, type Page } from '@playwright/test';
 
 import { AtelierBureau } from '../../e2e/desktop/atelier';
+import { creerProprietaire } from '../../e2e/desktop/partage';
 import { installerProprietaire } from '../../e2e/pages/atelier';
 
 const TOURS = Number(process.env.BANC_TOURS ?? 15);
@@ -58,10 +59,7 @@ test('window', async () => {
   test.skip(process.env.BANC_PROJET === 'chromium');
   const atelier = await AtelierBureau.demarrer();
   try {
-    await atelier.attendreTestId('ecran-assistant');
-    await atelier.saisirTestId('champ-pin', '481357');
-    await atelier.cliquerTestId('bouton-creer-proprietaire');
-    await atelier.attendreTestId('accueil', 60_000);
+    await creerProprietaire(atelier);
     await atelier.cliquerTestId('charger-exemples-accueil');
     await atelier.attendre(`!document.querySelector('[data-testid="charger-exemples-accueil"]')`);
     await atelier.cliquerTexte('nav.talven-barre-laterale [data-testid="nav-module1"]', '');

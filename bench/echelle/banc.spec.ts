@@ -9,10 +9,11 @@
 import { createHash, randomUUID } from 'node:crypto';
 import { loadavg } from 'node:os';
 
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test } from '@playwright/test';
 
 import { moduleParId } from '../../app/records/catalogue';
 import { AtelierBureau, presentTestId as present } from '../../e2e/desktop/atelier';
+import { cibleChromium, cibleFenetre, type Cible } from '../cibles';
 import { genererFiches } from '../modules/page/generer';
 import { pssFenetre } from '../memoire';
 import {
@@ -34,16 +35,6 @@ const PIN = '123456';
 const MODULE = moduleParId('module1');
 const RECHERCHE = 'num-49999';
 const LOT = 5000;
-
-/** What both sides offer the measures. */
-interface Cible {
-  nom: string;
-  executer<T>(script: string, args?: unknown[]): Promise<T>;
-  executerAsync<T>(script: string, args?: unknown[]): Promise<T>;
-  taper(testId: string, touche: string): Promise<void>;
-  /** A fresh page on the same data, at the lock screen. */
-  redemarrer(): Promise<void>;
-}
 
 const mediane = (v: number[]) => {
   const s = [...v].sort((a, b) => a - b);
@@ -187,26 +178,6 @@ test.afterAll(() => {
   console.log('\n' + lignes.join('\n'));
 });
 
-function cibleChromium(page: Page): Cible {
-  return {
-    nom: 'Chromium',
-    executer: <T,>(script: string, args: unknown[] = []) =>
-      page.evaluate(([s, a]) => new Function(s as string).apply(null, a as unknown[]) as T, [script, args] as const),
-    executerAsync: <T,>(script: string, args: unknown[] = []) =>
-      page.evaluate(
-        ([s, a]) => new Promise<T>((fini) => new Function(s as string).apply(null, [...(a as unknown[]), fini])),
-        [script, args] as const,
-      ),
-    taper: (testId, touche) => page.getByTestId(testId).press(touche),
-    redemarrer: async () => {
-      // The tab's session would reopen the workspace without the lock.
-      await page.evaluate(() => sessionStorage.clear());
-      await page.reload();
-      await page.getByTestId('login-pin').waitFor();
-    },
-  };
-}
-
 test('Chromium', async ({ page }) => {
   test.skip(process.env.BANC_PROJET === 'fenetre');
   await page.setViewportSize({ width: 1280, height: 800 });
@@ -237,17 +208,7 @@ test('real window (WebKitGTK)', async () => {
     await atelier.saisirTestId('champ-pin', PIN);
     await atelier.cliquerTestId('bouton-creer-proprietaire');
     await atelier.attendre(present('accueil'));
-    const cible: Cible = {
-      nom: 'Real window',
-      executer: (script, args = []) => atelier.session.executer(script, args),
-      executerAsync: (script, args = []) => atelier.session.executerAsync(script, args),
-      taper: async (testId, touche) => atelier.session.saisir(await atelier.session.trouver(`[data-testid="${testId}"]`), touche),
-      redemarrer: async () => {
-        await atelier.redemarrer();
-        await atelier.session.definirDelaiScripts(600_000);
-        await atelier.attendreTestId('login-pin');
-      },
-    };
+    const cible = cibleFenetre(atelier);
     await semer(cible);
     await mesurer(cible, () => pss(atelier));
   } finally {

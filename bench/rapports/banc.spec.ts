@@ -6,11 +6,12 @@
 // dashboard itself. (BANC_FICHES, BANC_AUTRES, BANC_TOURS; BANC_PROJET=chromium|fenetre.)
 import { loadavg } from 'node:os';
 
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test } from '@playwright/test';
 
 import { moduleParId } from '../../app/records/catalogue';
 import { AtelierBureau } from '../../e2e/desktop/atelier';
 import { ALLER, ATTENTE, ECRIRE } from '../echelle/scripts';
+import { cibleChromium, cibleFenetre, type Cible } from '../cibles';
 import { genererFiches } from '../modules/page/generer';
 
 const N = Number(process.env.BANC_FICHES ?? 50_000);
@@ -18,13 +19,6 @@ const AUTRES = Number(process.env.BANC_AUTRES ?? 5_000);
 const TOURS = Number(process.env.BANC_TOURS ?? 3);
 const PIN = '123456';
 const LOT = 5000;
-
-interface Cible {
-  nom: string;
-  executer<T>(script: string, args?: unknown[]): Promise<T>;
-  executerAsync<T>(script: string, args?: unknown[]): Promise<T>;
-  redemarrer(): Promise<void>;
-}
 
 /** Frames watched from the start of a measure: the longest gap is the longest task. */
 const SURVEILLER = `
@@ -144,21 +138,6 @@ test.afterAll(() => {
   console.log('\n' + lignes.join('\n'));
 });
 
-function cibleChromium(page: Page): Cible {
-  return {
-    nom: 'Chromium',
-    executer: <T,>(script: string, args: unknown[] = []) =>
-      page.evaluate(([s, a]) => new Function(s as string).apply(null, a as unknown[]) as T, [script, args] as const),
-    executerAsync: <T,>(script: string, args: unknown[] = []) =>
-      page.evaluate(([s, a]) => new Promise<T>((fini) => new Function(s as string).apply(null, [...(a as unknown[]), fini])), [script, args] as const),
-    redemarrer: async () => {
-      await page.evaluate(() => sessionStorage.clear());
-      await page.reload();
-      await page.getByTestId('login-pin').waitFor();
-    },
-  };
-}
-
 test('Chromium', async ({ page }) => {
   test.skip(process.env.BANC_PROJET === 'fenetre');
   await page.setViewportSize({ width: 1280, height: 800 });
@@ -181,16 +160,7 @@ test('real window (WebKitGTK)', async () => {
     await atelier.saisirTestId('champ-pin', PIN);
     await atelier.cliquerTestId('bouton-creer-proprietaire');
     await atelier.attendreTestId('accueil');
-    const c: Cible = {
-      nom: 'Real window',
-      executer: (script, args = []) => atelier.session.executer(script, args),
-      executerAsync: (script, args = []) => atelier.session.executerAsync(script, args),
-      redemarrer: async () => {
-        await atelier.redemarrer();
-        await atelier.session.definirDelaiScripts(600_000);
-        await atelier.attendreTestId('login-pin');
-      },
-    };
+    const c = cibleFenetre(atelier);
     await semer(c);
     await mesurer(c);
   } finally {

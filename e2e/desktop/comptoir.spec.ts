@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { AtelierBureau } from './atelier';
+import { PIN_PROPRIETAIRE, creerProprietaire } from './partage';
 import { scriptPilote } from './pilote';
 
 test.describe.configure({ mode: 'serial' });
@@ -63,10 +64,7 @@ async function taper(texte: string, ecart: number): Promise<void> {
 }
 
 test('a repair, its receipt at 80 mm: exact width, its texts, and a code that decodes at 203 dpi', async () => {
-  await atelier.attendreTestId('ecran-assistant');
-  await atelier.saisirTestId('champ-pin', '481357');
-  await atelier.cliquerTestId('bouton-creer-proprietaire');
-  await atelier.attendreTestId('accueil', 60_000);
+  await creerProprietaire(atelier);
   await atelier.cliquerTexte('nav.talven-barre-laterale [data-testid="nav-module1"]', '');
   await atelier.attendreTestId('module-module1');
   await atelier.cliquerTestId('ajouter-module1');
@@ -117,7 +115,7 @@ test('"Imprimer" of the receipt reaches the print dialog on paper of the roll\'s
   expect(existsSync(atelier.sortieImpression)).toBe(false);
   await atelier.relancerSansAutomatisation(
     scriptPilote(
-      '481357',
+      PIN_PROPRIETAIRE,
       `(await attendre(() => document.querySelector('nav.talven-barre-laterale [data-testid="nav-module1"]'))).click();
 (await attendre(() => Array.from(document.querySelectorAll('[data-testid="liste-module1"] tbody tr'))
   .find((l) => l.textContent.includes(${JSON.stringify(CLIENT)}))?.querySelector('.talven-col-actions button'))).click();

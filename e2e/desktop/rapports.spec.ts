@@ -5,6 +5,7 @@ import { expect, test } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 
 import { AtelierBureau } from './atelier';
+import { creerProprietaire } from './partage';
 
 test.describe.configure({ mode: 'serial' });
 
@@ -23,10 +24,7 @@ const plat = (t: string) => t.replace(/[\u00a0\u202f]/g, ' ');
 const texte = async (testId: string) => plat(await atelier.session.executer<string>(`return document.querySelector('[data-testid="${testId}"]')?.textContent ?? '';`));
 
 test('the samples raise both dashboard alerts; one opens the parts to order in the report', async () => {
-  await atelier.attendreTestId('ecran-assistant');
-  await atelier.saisirTestId('champ-pin', '481357');
-  await atelier.cliquerTestId('bouton-creer-proprietaire');
-  await atelier.attendreTestId('accueil', 60_000);
+  await creerProprietaire(atelier);
   await atelier.cliquerTestId('charger-exemples-accueil');
   await atelier.attendre(`!document.querySelector('[data-testid="charger-exemples-accueil"]')`);
   // Both sample repairs still open were due for pick-up at the end of November 2026.
