@@ -1,10 +1,10 @@
 import 'fake-indexeddb/auto';
 import { describe, expect, it } from 'vitest';
-import { GardienJournal, type AncreJournal, type LectureAncre, type PorteAncre } from './ancrage';
+import { GardienJournal, confronterAncre, type AncreJournal, type LectureAncre, type PorteAncre } from './ancrage';
 import { TABLE_COMPTES, TABLE_JOURNAL } from './cles';
 import { base, table } from './stockage/base';
 import { empreinteSha256 } from './empreinte';
-import { ajouterJournal, lireJournalRecent, texteChaine, verifierJournal, type EntreeJournal } from './stockage/journal';
+import { ajouterJournal, lireJournalRecent, texteChaine, verifierJournal, verifierJournalParcouru, type EntreeJournal } from './stockage/journal';
 import { restaurerDonnees } from './stockage/sauvegarde';
 import { baseIsoleeParTest } from './stockage/test-outils';
 
@@ -120,6 +120,8 @@ describe('journal anchored outside the store', () => {
       await c.faire(fichier);
       const ecrituresAvant = fichier.ecritures;
       const texteAvant = fichier.texte;
+      // Held against the journal check's own walk of the chain, the answer is the same.
+      expect((await confronterAncre(await fichier.lire(), await verifierJournalParcouru())).etat, 'from the check').toBe(c.etat);
       const constat = await gardien.confronter();
       expect(constat.etat).toBe(c.etat);
       expect(gardien.enAlerte, 'anchoring stopped on a mismatch').toBe(c.etat !== 'conforme');

@@ -6,7 +6,7 @@
 // is there, so the evidence stays until someone looked at it.
 import { surChangement } from './changements';
 import { TABLE_JOURNAL } from './cles';
-import { ajouterJournal } from './stockage/journal';
+import { ajouterJournal, type ChaineVerifiee } from './stockage/journal';
 import { ancreConfirmee, baseVide, identifiantBase, lireTeteJournal, surJournalValide, type TeteJournal } from './stockage/teteJournal';
 
 export interface AncreJournal {
@@ -50,11 +50,20 @@ export const messageIllisible = (raison: string) =>
   `L'ancre du journal, gardée hors de la base, est illisible (${raison}). Aucune donnée n'est perdue ; vérifiez le journal, puis réancrez-le sur l'état actuel.`;
 export const MESSAGE_ANCRE_NOUVELLE = "Aucune ancre du journal n'existait hors de la base : elle vient d'être créée sur l'état actuel.";
 
-/** Held against the anchor: the store's identifier, its head and whether it is empty. */
-export async function confronterAncre(lecture: LectureAncre): Promise<Constat> {
+/**
+ * Held against the anchor: the store's identifier, its head and whether it is
+ * empty. A journal check that has just walked an intact chain gives its walk:
+ * the anchored position is then read from it, not counted again in the store
+ * (each count over 100,000 entries costs a WebKit store about 200 ms).
+ */
+export async function confronterAncre(lecture: LectureAncre, chaine?: ChaineVerifiee): Promise<Constat> {
   if (lecture.etat === 'illisible') return { etat: 'illisible', message: messageIllisible(lecture.message) };
   if (lecture.etat === 'absente') return { etat: 'nouvelle', message: MESSAGE_ANCRE_NOUVELLE };
   const a = lecture.ancre;
+  if (chaine?.resultat.intact && chaine.resultat.total > 0) {
+    const juste = (await identifiantBase()) === a.base && chaine.resultat.total >= a.longueur && (a.longueur === 0 || chaine.hashA(a.longueur - 1) === a.hash);
+    return juste ? { etat: 'conforme' } : { etat: 'tronque', ancre: a, message: messageTronque(a) };
+  }
   if (a.longueur > 0 && (await baseVide())) return { etat: 'efface', ancre: a, message: messageEfface(a) };
   const [id, tete] = await Promise.all([identifiantBase(), lireTeteJournal()]);
   const juste = id === a.base && tete.longueur >= a.longueur && (await ancreConfirmee(a.longueur, a.hash, a.horodatage));
@@ -94,8 +103,8 @@ export class GardienJournal {
     for (const d of this.desabonner.splice(0)) d();
   }
 
-  /** For the journal check: the file read again, the store held against it. */
-  async confronter(): Promise<Constat> {
+  /** For the journal check: the file read again, the store (or the check's walk of it) held against it. */
+  async confronter(chaine?: ChaineVerifiee): Promise<Constat> {
     let lecture: LectureAncre;
     try {
       lecture = await this.porte.lire();
@@ -104,7 +113,7 @@ export class GardienJournal {
     }
     // An anchor behind by appends still on their way is no mismatch: confirm it first.
     if (this.enCours) await this.enCours;
-    this.dernier = await confronterAncre(lecture);
+    this.dernier = await confronterAncre(lecture, chaine);
     // A mismatch found while running stops anchoring too: the next append must not bury it.
     if (this.dernier.etat === 'tronque' || this.dernier.etat === 'efface' || this.dernier.etat === 'illisible') this.suspendu = true;
     if (this.dernier.etat === 'conforme' && this.recree) {

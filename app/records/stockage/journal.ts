@@ -6,6 +6,7 @@ import {
   parcourirChaine,
   texteChaine,
   type EntreeJournal,
+  type Maillon,
   type ResultatVerification,
 } from '../chaineJournal';
 import { TABLE_JOURNAL } from '../cles';
@@ -80,14 +81,29 @@ export async function ajouterJournal(utilisateur: string, action: string, cible:
  * the whole chain is checked each time.
  */
 export async function verifierJournal(): Promise<ResultatVerification> {
+  return (await verifierJournalParcouru()).resultat;
+}
+
+/** The check and the chain it walked, in journal order: an anchor kept elsewhere is held against it. */
+export interface ChaineVerifiee {
+  resultat: ResultatVerification;
+  /** The digest stored at a 0-based position of the walk. */
+  hashA(position: number): string | undefined;
+}
+
+export async function verifierJournalParcouru(): Promise<ChaineVerifiee> {
   const db = base();
   if (!db.isOpen()) await db.open();
+  const parcourue = (maillons: Maillon[]): ChaineVerifiee => ({
+    resultat: parcourirChaine(maillons),
+    hashA: (position) => (maillons[position] ? String(maillons[position].hashCourant) : undefined),
+  });
   if (typeof Worker === 'undefined') {
-    return parcourirChaine(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, empreintesNatives));
+    return parcourue(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, empreintesNatives));
   }
   const travailleur = empreintesEnTravailleur();
   try {
-    return parcourirChaine(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, travailleur.empreintes));
+    return parcourue(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, travailleur.empreintes));
   } finally {
     travailleur.fermer();
   }

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 
 import { gardienJournal } from '../../host';
-import { TABLE_JOURNAL, lireJournalRecent, verifierJournal, type EntreeJournal } from '../../records';
+import { TABLE_JOURNAL, lireJournalRecent, verifierJournalParcouru, type ChaineVerifiee, type EntreeJournal } from '../../records';
 import { CarteMessage, useActionOccupee, useChangements } from '../../ui';
 import { empreinteCourte, horodatageAffiche, texteVerification } from './format';
 
@@ -40,15 +40,18 @@ export function EcranJournal({ utilisateur }: { utilisateur?: string } = {}) {
 
   const verifier = () =>
     executer(async () => {
+      let chaine: ChaineVerifiee | undefined;
       try {
-        setResultat(texteVerification(await verifierJournal()));
+        chaine = await verifierJournalParcouru();
+        setResultat(texteVerification(chaine.resultat));
       } catch {
         setResultat("La vérification du journal n'a pas pu aboutir.");
       }
       const gardien = gardienJournal();
       if (!gardien) return;
       try {
-        const constat = await gardien.confronter();
+        // The chain just walked gives the anchored position: no second pass over the store.
+        const constat = await gardien.confronter(chaine);
         setAncre(constat.etat === 'conforme' || constat.etat === 'nouvelle' ? '' : constat.message);
         setAncreInfo(constat.etat === 'nouvelle' ? constat.message : '');
       } catch {
