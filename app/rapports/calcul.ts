@@ -282,10 +282,14 @@ function tranche(ix: ParJour, p: Periode): FicheModule[] {
   return ix.fiches.slice(premierAuMoins(ix.jours, p.du), premierAuMoins(ix.jours, p.au + 1));
 }
 
-export function estEnRetard(f: FicheModule, aujourdhui: number): boolean {
-  const { statut, livraison } = resumeReparation(f);
+function retardDe(statut: string, livraison: number, aujourdhui: number): boolean {
   if (statut === STATUT_ANNULEE || (STATUTS_CLOS as readonly string[]).includes(statut)) return false;
   return livraison > 0 && livraison < aujourdhui;
+}
+
+/** Read from the record itself: the dashboard's count keeps no summary of 50,000 repairs. */
+export function estEnRetard(f: FicheModule, aujourdhui: number): boolean {
+  return retardDe(texte(f.statut), lireJour(f.date_livraison), aujourdhui);
 }
 
 /** Stock at or below its re-order threshold, whatever its status; null when the figures do not read. */
@@ -396,7 +400,8 @@ function enRetardDe(fiches: readonly FicheModule[], aujourdhui: number): LigneRa
   if (deja && deja.jour === aujourdhui) return deja.lignes;
   const lignes: { livraison: number; ligne: LigneRapport }[] = [];
   for (const f of fiches) {
-    if (estEnRetard(f, aujourdhui)) lignes.push({ livraison: resumeReparation(f).livraison, ligne: ligne(REPARATIONS.id, f, texte(f.numero_fiche), texte(f.nom_client)) });
+    const { statut, livraison } = resumeReparation(f);
+    if (retardDe(statut, livraison, aujourdhui)) lignes.push({ livraison, ligne: ligne(REPARATIONS.id, f, texte(f.numero_fiche), texte(f.nom_client)) });
   }
   // The oldest pick-up first.
   lignes.sort((a, b) => a.livraison - b.livraison);
