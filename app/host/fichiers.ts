@@ -108,8 +108,11 @@ export async function enregistrerFichierEnMorceaux(
 ): Promise<ResultatEnregistrement> {
   const hote = pontHote();
   if (hote) return enregistrerMorceauxSurHote(hote, nomFichier, morceaux, ouvrirApres);
-  const parties: BlobPart[] = [];
-  for await (const morceau of morceaux) parties.push(morceau as BlobPart);
+  // Each piece becomes a Blob as it comes, so its bytes are copied then, a
+  // piece at a time: one Blob made at the end from 300 MB of arrays held the
+  // page's thread for the whole copy.
+  const parties: Blob[] = [];
+  for await (const morceau of morceaux) parties.push(new Blob([morceau as BlobPart]));
   const objet = new Blob(parties, { type: typeMime });
   if (!pontAndroid()) return telechargerObjet(nomFichier, objet);
   // The Android shell takes a file whole.
