@@ -15,6 +15,16 @@ export interface Cible {
   redemarrer(): Promise<void>;
 }
 
+/** A fresh Chromium store with its owner, on the dashboard, at a computer's width. */
+export async function proprietaireChromium(page: Page, pin: string): Promise<void> {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto('/');
+  await page.getByTestId('champ-identifiant').fill('proprietaire');
+  await page.getByTestId('champ-pin').fill(pin);
+  await page.getByTestId('bouton-creer-proprietaire').click();
+  await page.getByTestId('accueil').waitFor();
+}
+
 export function cibleChromium(page: Page): Cible {
   return {
     nom: 'Chromium',

@@ -3,9 +3,18 @@
 // at that repair, never a pass over the table. The first count reads the tables
 // by small lots in the background and keeps one number per record, not the
 // records: a session that never opens the repairs does not hold 50,000 of them.
-import { STATUT_ANNULEE, lireCopie, lireLotFiches, surChangement, type FicheModule } from '../records';
-import { PIECES, REPARATIONS, STATUTS_CLOS, estEnRetard, fichesRetenues, manquePiece, type TablesRapport } from './calcul';
-import { jourNumero, lireJour } from './periode';
+import { lireCopie, lireLotFiches, surChangement, type FicheModule } from '../records';
+import {
+  PIECES,
+  REPARATIONS,
+  estEnRetard,
+  fichesRetenues,
+  jourRetraitOuvert,
+  manquePiece,
+  retardSelonJour,
+  type TablesRapport,
+} from './calcul';
+import { jourNumero } from './periode';
 
 export interface CompteAlertes {
   retard: number;
@@ -22,11 +31,8 @@ const LOT_ALERTES = 2000;
 type Extraire = (f: FicheModule) => number;
 type Alerte = (valeur: number, aujourdhui: number) => boolean;
 
-const valeurReparation: Extraire = (f) => {
-  const statut = String(f.statut ?? '').trim();
-  return statut === STATUT_ANNULEE || (STATUTS_CLOS as readonly string[]).includes(statut) ? -1 : lireJour(f.date_livraison);
-};
-const alerteReparation: Alerte = (livraison, aujourdhui) => livraison > 0 && livraison < aujourdhui;
+const valeurReparation: Extraire = jourRetraitOuvert;
+const alerteReparation: Alerte = retardSelonJour;
 const valeurPiece: Extraire = (f) => (manquePiece(f) !== null ? 1 : 0);
 const alertePiece: Alerte = (v) => v === 1;
 

@@ -282,14 +282,22 @@ function tranche(ix: ParJour, p: Periode): FicheModule[] {
   return ix.fiches.slice(premierAuMoins(ix.jours, p.du), premierAuMoins(ix.jours, p.au + 1));
 }
 
-function retardDe(statut: string, livraison: number, aujourdhui: number): boolean {
-  if (statut === STATUT_ANNULEE || (STATUTS_CLOS as readonly string[]).includes(statut)) return false;
-  return livraison > 0 && livraison < aujourdhui;
+/** The pick-up day a repair can be late for; -1 once it is closed, cancelled, or has no valid day. */
+function retraitOuvert(statut: string, livraison: number): number {
+  return statut === STATUT_ANNULEE || (STATUTS_CLOS as readonly string[]).includes(statut) ? -1 : livraison;
 }
 
-/** Read from the record itself: the dashboard's count keeps no summary of 50,000 repairs. */
+/** Read from the record itself, with no summary kept: what the dashboard's count holds of a repair. */
+export function jourRetraitOuvert(f: FicheModule): number {
+  return retraitOuvert(texte(f.statut), lireJour(f.date_livraison));
+}
+
+export function retardSelonJour(retrait: number, aujourdhui: number): boolean {
+  return retrait > 0 && retrait < aujourdhui;
+}
+
 export function estEnRetard(f: FicheModule, aujourdhui: number): boolean {
-  return retardDe(texte(f.statut), lireJour(f.date_livraison), aujourdhui);
+  return retardSelonJour(jourRetraitOuvert(f), aujourdhui);
 }
 
 /** Stock at or below its re-order threshold, whatever its status; null when the figures do not read. */
@@ -401,7 +409,7 @@ function enRetardDe(fiches: readonly FicheModule[], aujourdhui: number): LigneRa
   const lignes: { livraison: number; ligne: LigneRapport }[] = [];
   for (const f of fiches) {
     const { statut, livraison } = resumeReparation(f);
-    if (retardDe(statut, livraison, aujourdhui)) lignes.push({ livraison, ligne: ligne(REPARATIONS.id, f, texte(f.numero_fiche), texte(f.nom_client)) });
+    if (retardSelonJour(retraitOuvert(statut, livraison), aujourdhui)) lignes.push({ livraison, ligne: ligne(REPARATIONS.id, f, texte(f.numero_fiche), texte(f.nom_client)) });
   }
   // The oldest pick-up first.
   lignes.sort((a, b) => a.livraison - b.livraison);

@@ -13,7 +13,7 @@ import { expect, test } from '@playwright/test';
 
 import { moduleParId } from '../../app/records/catalogue';
 import { AtelierBureau, presentTestId as present } from '../../e2e/desktop/atelier';
-import { cibleChromium, cibleFenetre, type Cible } from '../cibles';
+import { cibleChromium, cibleFenetre, proprietaireChromium, type Cible } from '../cibles';
 import { genererFiches } from '../modules/page/generer';
 import { pssFenetre } from '../memoire';
 import {
@@ -180,12 +180,7 @@ test.afterAll(() => {
 
 test('Chromium', async ({ page }) => {
   test.skip(process.env.BANC_PROJET === 'fenetre');
-  await page.setViewportSize({ width: 1280, height: 800 });
-  await page.goto('/');
-  await page.getByTestId('champ-identifiant').fill('proprietaire');
-  await page.getByTestId('champ-pin').fill(PIN);
-  await page.getByTestId('bouton-creer-proprietaire').click();
-  await page.getByTestId('accueil').waitFor();
+  await proprietaireChromium(page, PIN);
   const cible = cibleChromium(page);
   await semer(cible);
   await mesurer(cible);

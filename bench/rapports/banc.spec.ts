@@ -11,7 +11,7 @@ import { expect, test } from '@playwright/test';
 import { moduleParId } from '../../app/records/catalogue';
 import { AtelierBureau } from '../../e2e/desktop/atelier';
 import { ALLER, ATTENTE, ECRIRE } from '../echelle/scripts';
-import { cibleChromium, cibleFenetre, type Cible } from '../cibles';
+import { cibleChromium, cibleFenetre, proprietaireChromium, type Cible } from '../cibles';
 import { genererFiches } from '../modules/page/generer';
 
 const N = Number(process.env.BANC_FICHES ?? 50_000);
@@ -140,12 +140,7 @@ test.afterAll(() => {
 
 test('Chromium', async ({ page }) => {
   test.skip(process.env.BANC_PROJET === 'fenetre');
-  await page.setViewportSize({ width: 1280, height: 800 });
-  await page.goto('/');
-  await page.getByTestId('champ-identifiant').fill('proprietaire');
-  await page.getByTestId('champ-pin').fill(PIN);
-  await page.getByTestId('bouton-creer-proprietaire').click();
-  await page.getByTestId('accueil').waitFor();
+  await proprietaireChromium(page, PIN);
   const c = cibleChromium(page);
   await semer(c);
   await mesurer(c);
