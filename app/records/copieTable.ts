@@ -19,8 +19,12 @@ type Abonne = (etat: EtatCopie) => void;
 
 /** Enough rows to fill a screen. */
 export const PREMIER_LOT = 60;
-/** Copies no screen shows are dropped beyond this many, least recently shown first. */
-const COPIES_GARDEES = 3;
+/**
+ * Copies no screen shows are dropped beyond this many, least recently shown
+ * first. The report follows four tables: with fewer kept, leaving it dropped
+ * one, and coming back read 50,000 records again.
+ */
+const COPIES_GARDEES = 4;
 
 const modification = (f: FicheModule) => String(f.modifie_le ?? '');
 
