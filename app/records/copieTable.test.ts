@@ -82,6 +82,18 @@ describe('kept copy of a module table', () => {
     copie.arret();
   });
 
+  it('orders records read in several ranges as one stable sort would: newest first, equal times in key order', async () => {
+    const cles = Array.from({ length: 64 }, (_, i) => `${'0123456789abcdef'[(i * 7) % 16]}${String(i).padStart(3, '0')}-x`);
+    // Four change times only, so that most records tie with others of other ranges.
+    const fiches = cles.map((id, i) => fiche(id, jour(i % 4)));
+    await base().table(REP).bulkPut(fiches);
+    const copie = suivre(REP);
+    const complete = await copie.attendre((e) => e.complete);
+    const attendu = [...fiches].sort((a, b) => (a.modifie_le < b.modifie_le ? 1 : a.modifie_le > b.modifie_le ? -1 : a.id < b.id ? -1 : 1));
+    expect(ids(complete)).toEqual(attendu.map((f) => f.id));
+    copie.arret();
+  });
+
   it('shows a first screenful read ahead at once, unless the table changed since', async () => {
     await semer(PREMIER_LOT + 20);
     await base().table(REP).put(fiche('entrainement', jour(5000), { est_formation: true }));

@@ -150,6 +150,55 @@ function trierParModification(fiches: readonly FicheModule[]): FicheModule[] {
   return ordre.map((i) => fiches[i]);
 }
 
+/** Merging done between two yields to the page. */
+const FUSION_MS = 8;
+
+/**
+ * Lists each ordered newest `modifie_le` first, merged into one in that order;
+ * among equals, a list's records come before those of the lists after it, so
+ * lists read in key order give the order of one stable sort of them all. Two
+ * lists at a time, the page getting its turn between merges once FUSION_MS
+ * have passed: merging 50,000 records at once held it for about 70 ms in WebKit.
+ */
+export async function fusionnerParModification(listes: readonly (readonly FicheModule[])[]): Promise<FicheModule[]> {
+  let tour: readonly (readonly FicheModule[])[] = listes;
+  if (tour.length === 0) return [];
+  let debut = performance.now();
+  while (tour.length > 1) {
+    const suivant: (readonly FicheModule[])[] = [];
+    for (let i = 0; i < tour.length; i += 2) {
+      suivant.push(i + 1 < tour.length ? fusionner(tour[i], tour[i + 1]) : tour[i]);
+      if (performance.now() - debut >= FUSION_MS) {
+        await new Promise((r) => setTimeout(r, 0));
+        debut = performance.now();
+      }
+    }
+    tour = suivant;
+  }
+  return tour[0].slice();
+}
+
+function fusionner(a: readonly FicheModule[], b: readonly FicheModule[]): FicheModule[] {
+  const r: FicheModule[] = new Array(a.length + b.length);
+  let i = 0;
+  let j = 0;
+  let k = 0;
+  let ka = i < a.length ? modification(a[0]) : '';
+  let kb = j < b.length ? modification(b[0]) : '';
+  while (i < a.length && j < b.length) {
+    if (ka >= kb) {
+      r[k++] = a[i++];
+      if (i < a.length) ka = modification(a[i]);
+    } else {
+      r[k++] = b[j++];
+      if (j < b.length) kb = modification(b[j]);
+    }
+  }
+  while (i < a.length) r[k++] = a[i++];
+  while (j < b.length) r[k++] = b[j++];
+  return r;
+}
+
 class CopieTable {
   private etat: EtatCopie = { fiches: [], complete: false };
   private readonly abonnes = new Set<Abonne>();
@@ -220,10 +269,18 @@ class CopieTable {
       }
       // Only then the whole table: asked at the same time, it made a first
       // open in WebKit slower by a third.
-      const lues = await lireToutesFiches(this.table);
+      // Each range is shared, kept and sorted as it arrives, in the task that
+      // reads it, and the sorted ranges merged at the end: done once over the
+      // whole table, this held the page for about 100 ms in WebKit.
+      const partager = partagerValeurs(this.table);
+      const lots = await lireToutesFiches(this.table, (lot) => {
+        partager(lot);
+        return trierParModification(lot.filter((f) => this.garder(f)));
+      });
       if (perimee()) return;
-      partagerValeurs(this.table)(lues);
-      this.publier({ fiches: trierParModification(lues.filter((f) => this.garder(f))), complete: true });
+      const fiches = await fusionnerParModification(lots);
+      if (perimee()) return;
+      this.publier({ fiches, complete: true });
     } catch {
       // A read that fails shows an empty list rather than a endless loading line.
       if (!perimee()) this.publier({ fiches: [], complete: true });

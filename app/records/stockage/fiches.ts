@@ -134,7 +134,7 @@ export function lireFichesRecentes(nomTable: string, n: number): Promise<FicheMo
  * over their first hex digit, and the open ends take any other key, so the
  * ranges together hold every record whatever its id, in key order.
  */
-const COUPES = ['4', '8', 'c'];
+const COUPES = '123456789abcdef'.split('');
 
 function plage(k: number): IDBKeyRange {
   if (k === 0) return IDBKeyRange.upperBound(COUPES[0], true);
@@ -142,11 +142,16 @@ function plage(k: number): IDBKeyRange {
 }
 
 /**
- * Every record of the table, in primary-key order, in a few large reads asked
- * at once in one transaction: in WebKit a read by lots of a few thousand pays
- * a round trip each, and one read of everything delivers it in one long task.
+ * Every record of the table, in ranges of primary keys all asked at once in
+ * one transaction: in WebKit a read by lots of a few thousand pays a round
+ * trip each, and one read of everything delivers it in one long task. Each
+ * range's records go through `traiter` as they arrive, in a task of their own;
+ * the results come back in key order.
  */
-export async function lireToutesFiches(nomTable: string): Promise<FicheModule[]> {
+export async function lireToutesFiches<T = FicheModule[]>(
+  nomTable: string,
+  traiter: (lot: FicheModule[]) => T = (lot) => lot as T,
+): Promise<T[]> {
   const db = base();
   if (!db.isOpen()) await db.open();
   const idb = db.backendDB();
@@ -159,14 +164,14 @@ export async function lireToutesFiches(nomTable: string): Promise<FicheModule[]>
       return;
     }
     const store = tx.objectStore(nomTable);
-    const lots: FicheModule[][] = [];
+    const lots: T[] = [];
     for (let k = 0; k <= COUPES.length; k++) {
       const requete = store.getAll(plage(k));
       requete.onsuccess = () => {
-        lots[k] = requete.result as FicheModule[];
+        lots[k] = traiter(requete.result as FicheModule[]);
       };
     }
-    tx.oncomplete = () => resoudre(lots.flat());
+    tx.oncomplete = () => resoudre(lots);
     tx.onabort = () => rejeter(tx.error ?? new Error('Lecture interrompue'));
   });
 }
