@@ -196,9 +196,14 @@ export function rapportPret(tables: TablesRapport, formation: boolean, aujourdhu
   return !!r && !!c && indexReparations.has(r) && indexCaisse.has(c) && retards.get(r)?.jour === aujourdhui;
 }
 
+/** Work done between two yields to the page: a frame still comes every 16 ms or so. */
+const TRAVAIL_MS = 8;
+
 /**
  * Works out the summaries of the tables' records a slice at a time, so that a
  * first report over 100,000 records never holds the page's thread for long.
+ * The slices are short and the page gets its turn once about TRAVAIL_MS of
+ * them have run, not after each: a yield costs WebKit some 5 ms on its own.
  * Resolves false when `continuer` said to stop.
  */
 export async function preparerRapport(
@@ -206,10 +211,13 @@ export async function preparerRapport(
   formation: boolean,
   aujourdhui: number,
   continuer: () => boolean,
-  taille = 4000,
+  taille = 1000,
 ): Promise<boolean> {
+  let debut = performance.now();
   const pause = async () => {
+    if (performance.now() - debut < TRAVAIL_MS) return continuer();
     await new Promise((r) => setTimeout(r, 0));
+    debut = performance.now();
     return continuer();
   };
   const travaux: [readonly FicheModule[], (f: FicheModule) => unknown][] = [
@@ -228,10 +236,13 @@ export async function preparerRapport(
   if (!(await pause())) return false;
   parJour(indexReparations, reparations, (f) => resumeReparation(f).depot);
   if (!(await pause())) return false;
-  parJour(indexCaisse, fichesRetenues(tables[CAISSE.table], formation), (f) => resumeCaisse(f).jour);
+  const caisse = fichesRetenues(tables[CAISSE.table], formation);
+  if (!(await pause())) return false;
+  parJour(indexCaisse, caisse, (f) => resumeCaisse(f).jour);
   if (!(await pause())) return false;
   enRetardDe(reparations, aujourdhui);
-  return pause();
+  await new Promise((r) => setTimeout(r, 0));
+  return continuer();
 }
 
 /**
@@ -245,7 +256,33 @@ interface ParJour {
   sansDate: number;
 }
 
+/** Positions below this fit beside a day (AAAAMMJJ) in one exact number. */
+const POSITIONS = 2 ** 24;
+
 function indexer(fiches: readonly FicheModule[], jourDe: (f: FicheModule) => number): ParJour {
+  if (fiches.length >= POSITIONS) return indexerParObjets(fiches, jourDe);
+  // Day and position packed in one number, sorted natively: the same order as
+  // a stable sort by day, in a tenth of the time of sorting 50,000 objects.
+  const cles = new Float64Array(fiches.length);
+  let n = 0;
+  let sansDate = 0;
+  for (let i = 0; i < fiches.length; i++) {
+    const jour = jourDe(fiches[i]);
+    if (jour < 0) sansDate++;
+    else cles[n++] = jour * POSITIONS + i;
+  }
+  const triees = cles.subarray(0, n).sort();
+  const jours = new Int32Array(n);
+  const rangees: FicheModule[] = new Array(n);
+  for (let k = 0; k < n; k++) {
+    const jour = Math.floor(triees[k] / POSITIONS);
+    jours[k] = jour;
+    rangees[k] = fiches[triees[k] - jour * POSITIONS];
+  }
+  return { jours, fiches: rangees, sansDate };
+}
+
+function indexerParObjets(fiches: readonly FicheModule[], jourDe: (f: FicheModule) => number): ParJour {
   const dates: { jour: number; fiche: FicheModule }[] = [];
   let sansDate = 0;
   for (const f of fiches) {
