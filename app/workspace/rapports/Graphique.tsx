@@ -1,6 +1,6 @@
 // One chart of the report, in the theme's colours, redrawn when its figures change.
 import { useEffect, useRef, useState } from 'react';
-import { chargerGraphiques, configuration, type DonneesGraphique, type GraphiqueDessine } from './graphique';
+import { chargerGraphiques, configuration, creerGraphique, type DonneesGraphique, type GraphiqueDessine } from './graphique';
 
 function couleursTheme(): { texte: string; grille: string } {
   const style = getComputedStyle(document.documentElement);
@@ -28,7 +28,15 @@ export function Graphique({ donnees, libelle, theme }: { donnees: DonneesGraphiq
           dessine.current.options = config.options ?? {};
           dessine.current.update('none');
         } else {
-          dessine.current = new Chart(toile.current, config);
+          const surToile = toile.current;
+          creerGraphique(Chart, surToile, config).then(
+            (g) => {
+              // Left, or made twice meanwhile: only the one on screen is kept.
+              if (!vivant || dessine.current || toile.current !== surToile) g.destroy();
+              else dessine.current = g;
+            },
+            () => vivant && setIndisponible(true),
+          );
         }
       },
       () => vivant && setIndisponible(true),

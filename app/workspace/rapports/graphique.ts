@@ -7,8 +7,40 @@ type Bibliotheque = typeof import('./moteurGraphique');
 
 let chargement: Promise<Bibliotheque> | null = null;
 
+/** Runs `faire` in a task of its own, after those asked before it. */
+let file: Promise<void> = Promise.resolve();
+function aSonTour<T>(faire: () => T): Promise<T> {
+  const resultat = file.then(() => new Promise<T>((ok, ko) => setTimeout(() => {
+    try {
+      ok(faire());
+    } catch (e) {
+      ko(e);
+    }
+  }, 0)));
+  file = resultat.then(() => undefined, () => undefined);
+  return resultat;
+}
+
+/**
+ * A small chart drawn once out of sight: the first chart runs much of the
+ * library's code for the first time (some 50 ms in WebKit), and done in a task
+ * of its own it no longer adds to the report's first real chart.
+ */
+function prechauffer(Chart: Bibliotheque['Chart']): void {
+  const toile = document.createElement('canvas');
+  toile.width = 120;
+  toile.height = 80;
+  const config = configuration({ etiquettes: ['a', 'b'], series: [{ nom: 'a', valeurs: [1, 2] }, { nom: 'b', valeurs: [2, 1], ligne: true }] }, '#000', '#ccc');
+  config.options = { ...config.options, responsive: false };
+  new Chart(toile, config).destroy();
+}
+
 export function chargerGraphiques(): Promise<Bibliotheque> {
   chargement ??= import('./moteurGraphique')
+    .then((b) => aSonTour(() => {
+      prechauffer(b.Chart);
+      return b;
+    }))
     .catch((e: unknown) => {
       chargement = null;
       throw e;
@@ -69,6 +101,11 @@ export function configuration(d: DonneesGraphique, texte: string, grille: string
 }
 
 export type GraphiqueDessine = ChartJs;
+
+/** A chart made in a task of its own: three made at once held the page for one long task. */
+export function creerGraphique(Chart: Bibliotheque['Chart'], toile: HTMLCanvasElement, config: ChartConfiguration): Promise<GraphiqueDessine> {
+  return aSonTour(() => new Chart(toile, config));
+}
 
 /** The chart drawn apart in the light theme's colours, as a PNG for the PDF's white page. */
 export async function imageGraphique(d: DonneesGraphique, largeur = 900, hauteur = 380): Promise<string> {
