@@ -199,6 +199,20 @@ function fusionner(a: readonly FicheModule[], b: readonly FicheModule[]): FicheM
   return r;
 }
 
+/** Once the next frame is painted; a hidden page, which paints none, goes on after 100 ms. */
+function apresPeinture(): Promise<void> {
+  return new Promise((suite) => {
+    const delai = setTimeout(suite, 100);
+    if (typeof requestAnimationFrame !== 'function') return;
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        clearTimeout(delai);
+        suite();
+      }, 0),
+    );
+  });
+}
+
 class CopieTable {
   private etat: EtatCopie = { fiches: [], complete: false };
   private readonly abonnes = new Set<Abonne>();
@@ -266,6 +280,11 @@ class CopieTable {
         if (perimee()) return;
         // The copy from an earlier read stays on screen while the new one comes in.
         if (!this.etat.complete) this.publier({ fiches: recentes.sort(parModificationDecroissante), complete: false });
+      } else {
+        // The screen is being built on it: the whole table's ranges, arriving
+        // one task each, would otherwise come before its first paint.
+        await apresPeinture();
+        if (perimee()) return;
       }
       // Only then the whole table: asked at the same time, it made a first
       // open in WebKit slower by a third.
