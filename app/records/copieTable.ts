@@ -138,16 +138,22 @@ function partagerValeurs(table: string): (fiches: FicheModule[]) => void {
   };
 }
 
+/** Records ordered newest `modifie_le` first, beside their keys, for merging. */
+interface ListeTriee {
+  fiches: FicheModule[];
+  cles: string[];
+}
+
 /**
  * The same order as sorting with parModificationDecroissante (stable), with
  * each record's key read once: at 50,000 records the comparisons otherwise
  * read and convert the two keys some 800,000 times.
  */
-function trierParModification(fiches: readonly FicheModule[]): FicheModule[] {
+function trierParModification(fiches: readonly FicheModule[]): ListeTriee {
   const cles = fiches.map(modification);
   const ordre = Array.from(fiches, (_, i) => i);
   ordre.sort((a, b) => (cles[a] < cles[b] ? 1 : cles[a] > cles[b] ? -1 : a - b));
-  return ordre.map((i) => fiches[i]);
+  return { fiches: ordre.map((i) => fiches[i]), cles: ordre.map((i) => cles[i]) };
 }
 
 /** Merging done between two yields to the page. */
@@ -157,15 +163,16 @@ const FUSION_MS = 8;
  * Lists each ordered newest `modifie_le` first, merged into one in that order;
  * among equals, a list's records come before those of the lists after it, so
  * lists read in key order give the order of one stable sort of them all. Two
- * lists at a time, the page getting its turn between merges once FUSION_MS
- * have passed: merging 50,000 records at once held it for about 70 ms in WebKit.
+ * lists at a time, on the keys beside them (read from the records again, the
+ * merge spent most of its time fetching them), the page getting its turn
+ * between merges once FUSION_MS have passed.
  */
-export async function fusionnerParModification(listes: readonly (readonly FicheModule[])[]): Promise<FicheModule[]> {
-  let tour: readonly (readonly FicheModule[])[] = listes;
+async function fusionnerParModification(listes: readonly ListeTriee[]): Promise<FicheModule[]> {
+  let tour: readonly ListeTriee[] = listes;
   if (tour.length === 0) return [];
   let debut = performance.now();
   while (tour.length > 1) {
-    const suivant: (readonly FicheModule[])[] = [];
+    const suivant: ListeTriee[] = [];
     for (let i = 0; i < tour.length; i += 2) {
       suivant.push(i + 1 < tour.length ? fusionner(tour[i], tour[i + 1]) : tour[i]);
       if (performance.now() - debut >= FUSION_MS) {
@@ -175,28 +182,34 @@ export async function fusionnerParModification(listes: readonly (readonly FicheM
     }
     tour = suivant;
   }
-  return tour[0].slice();
+  return tour[0].fiches;
 }
 
-function fusionner(a: readonly FicheModule[], b: readonly FicheModule[]): FicheModule[] {
-  const r: FicheModule[] = new Array(a.length + b.length);
+function fusionner(a: ListeTriee, b: ListeTriee): ListeTriee {
+  const n = a.fiches.length + b.fiches.length;
+  const fiches: FicheModule[] = new Array(n);
+  const cles: string[] = new Array(n);
   let i = 0;
   let j = 0;
   let k = 0;
-  let ka = i < a.length ? modification(a[0]) : '';
-  let kb = j < b.length ? modification(b[0]) : '';
-  while (i < a.length && j < b.length) {
-    if (ka >= kb) {
-      r[k++] = a[i++];
-      if (i < a.length) ka = modification(a[i]);
+  while (i < a.cles.length && j < b.cles.length) {
+    if (a.cles[i] >= b.cles[j]) {
+      cles[k] = a.cles[i];
+      fiches[k++] = a.fiches[i++];
     } else {
-      r[k++] = b[j++];
-      if (j < b.length) kb = modification(b[j]);
+      cles[k] = b.cles[j];
+      fiches[k++] = b.fiches[j++];
     }
   }
-  while (i < a.length) r[k++] = a[i++];
-  while (j < b.length) r[k++] = b[j++];
-  return r;
+  for (; i < a.cles.length; i++, k++) {
+    cles[k] = a.cles[i];
+    fiches[k] = a.fiches[i];
+  }
+  for (; j < b.cles.length; j++, k++) {
+    cles[k] = b.cles[j];
+    fiches[k] = b.fiches[j];
+  }
+  return { fiches, cles };
 }
 
 /** Once the next frame is painted; a hidden page, which paints none, goes on after 100 ms. */
