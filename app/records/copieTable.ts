@@ -337,16 +337,6 @@ export function prelirePremiersLots(tables: readonly string[]): void {
   }
 }
 
-/**
- * The first screenful read ahead for a table whose copy is not kept yet, left
- * in place for the screen that will open it; nothing once a copy is kept.
- */
-export function premierLotPreLu(table: string): readonly FicheModule[] | undefined {
-  verifierBase();
-  const cle = cleCopie(table, false);
-  return copies.has(cle) ? undefined : premiersLots.get(cle);
-}
-
 export function abonnerCopie(table: string, formation: boolean, abonne: Abonne): () => void {
   verifierBase();
   suivreLeStockage();

@@ -35,6 +35,6 @@ export { lireTranche, type SourceOctets } from './tranches';
 export { octetsConteneurEnMorceaux, morceauxFichierSauvegarde, TAILLE_MORCEAU_SAUVEGARDE, type ProgressionSauvegarde } from './sauvegardeFlux';
 export * from './stockage/sauvegarde';
 export { octetsEnBase64 } from './base64';
-export { abonnerCopie, appliquerDetail, lireCopie, premierLotPreLu, prelirePremiersLots, PREMIER_LOT, type EtatCopie } from './copieTable';
+export { abonnerCopie, appliquerDetail, lireCopie, prelirePremiersLots, PREMIER_LOT, type EtatCopie } from './copieTable';
 export { deriverCleSauvegarde, morceauxSauvegardeAvecCle, type CleSauvegarde } from './sauvegardeCle';
 export { morceauxSauvegardeCle } from './sauvegardeCleFil';

@@ -24,7 +24,6 @@ import { useFichesModule, type TablesExternes } from './donnees';
 import { DialogueQuitterFormulaire, DialogueSuppression } from './Dialogues';
 import { FeuilleActions } from './FeuilleActions';
 import { OutilsListe } from './OutilsListe';
-import { noterListeDessinee } from './PrechauffageListe';
 import { useOutilsDocuments } from './useOutilsDocuments';
 import { useActionsDocuments } from './useActionsDocuments';
 import { useAlignement } from './useAlignement';
@@ -74,8 +73,6 @@ const surImageSuivante = (f: () => void) =>
   typeof requestAnimationFrame === 'function' ? requestAnimationFrame(f) : setTimeout(f, 0);
 
 function EcranModuleInterne(props: ProprietesEcranModule) {
-  // Its code and styles are warm from now on: the dashboard has nothing left to warm.
-  useEffect(noterListeDessinee, []);
   const { config, role, devise, modeFormation } = props;
   const collaborateur = typeof props.onMutationExterne === 'function' && props.tablesExternes !== undefined;
   const { fiches, references, chargement, complete, apresEcriture } = useFichesModule(config, modeFormation, props.tablesExternes, collaborateur);

@@ -1,6 +1,5 @@
 // Module screen: public face.
 export { EcranModule } from './EcranModule';
-export { PrechauffageListe } from './PrechauffageListe';
 export type { ProprietesEcranModule, VueModule } from './EcranModule';
 export type { ChangementExterne, OnMutationExterne, ReponseMutationExterne } from '../../lan';
 export type { TablesExternes } from './donnees';

@@ -11,7 +11,7 @@ import { EcranFormation } from '../../training/ecrans';
 import { MODULES, genererExemples, moduleParId, type FicheModule, type ProfilOrganisation } from '../../records';
 import { EcranAide, EcranAPropos } from '../aide';
 import { EcranJournal } from '../journal';
-import { EcranModule, PrechauffageListe } from '../module';
+import { EcranModule } from '../module';
 import { EcranParametres } from '../parametres';
 import { EcranRapportsConnecte } from '../rapports';
 import type { CompteAlertes } from '../../rapports';
@@ -51,36 +51,26 @@ export interface ContexteEcran {
   onInvitations: (i: Invitation[]) => void;
 }
 
-/** The module holding the most records: its list is the one the owner opens first. */
-function modulePrincipal(compteurs: Record<string, number>) {
-  return MODULES.reduce((a, b) => ((compteurs[b.id] ?? 0) > (compteurs[a.id] ?? 0) ? b : a));
-}
-
 export const ECRANS: { readonly [K in CleEcran]: (c: ContexteEcran) => ReactNode } = {
   accueil: ({ coquille, ...c }) => (
-    <>
-      <TableauDeBord
-        profil={c.profil}
-        compte={c.compte}
-        droits={coquille.droits}
-        compteurs={coquille.compteurs}
-        appareilCourt={c.appareilCourt}
-        modeCollaborateur={c.modeCollaborateur}
-        enLigne={c.lan?.enLigne ?? true}
-        telephone={c.telephone}
-        onChargerExemples={async () => {
-          await genererExemples(c.compte.identifiant);
-          await coquille.recompter();
-        }}
-        onModule={coquille.nav.ouvrirModule}
-        onAide={() => coquille.nav.ouvrirEcran('aide')}
-        alertes={c.alertes ?? null}
-        onAlerte={c.onAlerte}
-      />
-      {coquille.compteurs !== null && !c.modeCollaborateur && !c.telephone && (
-        <PrechauffageListe module={modulePrincipal(coquille.compteurs)} devise={c.profil.devise} role={coquille.droits} />
-      )}
-    </>
+    <TableauDeBord
+      profil={c.profil}
+      compte={c.compte}
+      droits={coquille.droits}
+      compteurs={coquille.compteurs}
+      appareilCourt={c.appareilCourt}
+      modeCollaborateur={c.modeCollaborateur}
+      enLigne={c.lan?.enLigne ?? true}
+      telephone={c.telephone}
+      onChargerExemples={async () => {
+        await genererExemples(c.compte.identifiant);
+        await coquille.recompter();
+      }}
+      onModule={coquille.nav.ouvrirModule}
+      onAide={() => coquille.nav.ouvrirEcran('aide')}
+      alertes={c.alertes ?? null}
+      onAlerte={c.onAlerte}
+    />
   ),
   module: ({ coquille, ...c }) => (
     <EcranModule
