@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { CLE_META_TOMBSTONES } from '../cles';
 import { baseIsoleeParTest } from './test-outils';
 import { base } from './base';
-import { enregistrerFiche, enregistrerFiches, listerFiches, supprimerFiches } from './fiches';
+import { enregistrerFiche, enregistrerFiches, lireFichesRecentes, listerFiches, supprimerFiches } from './fiches';
 import { surChangement, type DetailsChangement } from '../changements';
 import { lireJournalRecent, verifierJournal, type EntreeJournal } from './journal';
 import { appliquerTombstones, lireTombstones, type Tombstone } from './tombstones';
@@ -215,5 +215,26 @@ describe('appliquerTombstones', () => {
     expect(await lireTombstones()).toEqual(recus);
     const ajouts = (await journal()).slice(journalAvant.length).map(resume);
     expect(ajouts).toEqual(supprimees > 0 ? [`sync SYNC_TOMBSTONES sync_locale nb=${supprimees}`] : []);
+  });
+});
+
+describe('lireFichesRecentes', () => {
+  const REP = 'reparations_atelier';
+  // Raw puts: creation times as given, ties and a record without one included.
+  const poser = (fiches: Record<string, unknown>[]) => base().table(REP).bulkPut(fiches);
+  const cree = (id: string, minute: number | null) => ({ id, ...(minute === null ? {} : { cree_le: new Date(Date.UTC(2026, 0, 1, 0, minute)).toISOString() }) });
+  const ids = (fiches: { id: unknown }[]) => fiches.map((f) => f.id);
+
+  it.each([
+    ['an empty table', [], 3],
+    ['fewer records than asked', [cree('a', 1), cree('b', 2)], 3],
+    ['exactly as many', [cree('a', 1), cree('b', 2), cree('c', 3)], 3],
+    ['more, the cut inside a tie', [cree('a', 1), cree('b', 2), cree('d', 2), cree('c', 2), cree('e', 3)], 3],
+    ['one asked', [cree('a', 1), cree('b', 5), cree('c', 3)], 1],
+    ['a record without a creation time, never listed', [cree('a', 1), cree('z', null), cree('b', 2)], 5],
+  ])('%s: the newest first, ties by id from the last, as a cursor going back gives them', async (_, fiches, n) => {
+    await poser(fiches);
+    const attendu = await base().table(REP).orderBy('cree_le').reverse().limit(n).toArray();
+    expect(ids(await lireFichesRecentes(REP, n))).toEqual(ids(attendu));
   });
 });

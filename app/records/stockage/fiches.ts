@@ -124,9 +124,47 @@ export function listerFiches(nomTable: string): Promise<FicheModule[]> {
   return table<FicheModule>(nomTable).toArray();
 }
 
-/** The n records created last, newest first: a first screenful before the whole table is read. */
-export function lireFichesRecentes(nomTable: string, n: number): Promise<FicheModule[]> {
-  return table<FicheModule>(nomTable).orderBy('cree_le').reverse().limit(n).toArray();
+/**
+ * The n records created last, newest first: a first screenful before the
+ * whole table is read. Three requests whatever n: a key cursor steps back to
+ * the n-th newest creation time, then one read takes everything from there. A
+ * cursor over the records themselves cost a round trip to the store per
+ * record, each one queued in WebKit behind whatever else the store was doing
+ * (counting a long journal at start-up): a second and more for 60 records.
+ */
+export async function lireFichesRecentes(nomTable: string, n: number): Promise<FicheModule[]> {
+  if (n <= 0) return [];
+  const db = base();
+  if (!db.isOpen()) await db.open();
+  const idb = db.backendDB();
+  return new Promise((resoudre, rejeter) => {
+    let tx: IDBTransaction;
+    try {
+      tx = idb.transaction(nomTable, 'readonly');
+    } catch (erreur) {
+      rejeter(erreur);
+      return;
+    }
+    const index = tx.objectStore(nomTable).index('cree_le');
+    let fiches: FicheModule[] = [];
+    const toutLire = (depuis: IDBValidKey | null) => {
+      const requete = index.getAll(depuis === null ? null : IDBKeyRange.lowerBound(depuis));
+      // Ascending by creation time, then by id: reversed, the order of a cursor going back.
+      requete.onsuccess = () => {
+        fiches = (requete.result as FicheModule[]).reverse().slice(0, n);
+      };
+    };
+    const curseur = index.openKeyCursor(null, 'prev');
+    let pas = 0;
+    curseur.onsuccess = () => {
+      const c = curseur.result;
+      if (!c) return toutLire(null);
+      if (pas++ === 0 && n > 1) return c.advance(n - 1);
+      toutLire(c.key);
+    };
+    tx.oncomplete = () => resoudre(fiches);
+    tx.onabort = () => rejeter(tx.error ?? new Error('Lecture interrompue'));
+  });
 }
 
 /**
