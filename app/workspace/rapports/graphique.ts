@@ -10,14 +10,21 @@ let chargement: Promise<Bibliotheque> | null = null;
 /** Runs `faire` in a task of its own, after those asked before it. */
 let file: Promise<void> = Promise.resolve();
 function aSonTour<T>(faire: () => T): Promise<T> {
-  const resultat = file.then(() => new Promise<T>((ok, ko) => setTimeout(() => {
-    try {
-      ok(faire());
-    } catch (e) {
-      ko(e);
-    }
-  }, 0)));
-  file = resultat.then(() => undefined, () => undefined);
+  const tache = () =>
+    new Promise<T>((ok, ko) =>
+      setTimeout(() => {
+        try {
+          ok(faire());
+        } catch (e) {
+          ko(e);
+        }
+      }, 0),
+    );
+  const resultat = file.then(tache);
+  file = resultat.then(
+    () => undefined,
+    () => undefined,
+  );
   return resultat;
 }
 
@@ -37,10 +44,16 @@ function prechauffer(Chart: Bibliotheque['Chart']): void {
 
 export function chargerGraphiques(): Promise<Bibliotheque> {
   chargement ??= import('./moteurGraphique')
-    .then((b) => aSonTour(() => {
-      prechauffer(b.Chart);
-      return b;
-    }))
+    .then((b) =>
+      aSonTour(() => {
+        try {
+          prechauffer(b.Chart);
+        } catch {
+          // Only a head start: a chart that cannot be drawn says so on its own.
+        }
+        return b;
+      }),
+    )
     .catch((e: unknown) => {
       chargement = null;
       throw e;
