@@ -134,18 +134,8 @@ export function listerFiches(nomTable: string): Promise<FicheModule[]> {
  */
 export async function lireFichesRecentes(nomTable: string, n: number): Promise<FicheModule[]> {
   if (n <= 0) return [];
-  const db = base();
-  if (!db.isOpen()) await db.open();
-  const idb = db.backendDB();
-  return new Promise((resoudre, rejeter) => {
-    let tx: IDBTransaction;
-    try {
-      tx = idb.transaction(nomTable, 'readonly');
-    } catch (erreur) {
-      rejeter(erreur);
-      return;
-    }
-    const index = tx.objectStore(nomTable).index('cree_le');
+  return lectureDirecte(nomTable, (store) => {
+    const index = store.index('cree_le');
     let fiches: FicheModule[] = [];
     const toutLire = (depuis: IDBValidKey | null) => {
       const requete = index.getAll(depuis === null ? null : IDBKeyRange.lowerBound(depuis));
@@ -162,7 +152,29 @@ export async function lireFichesRecentes(nomTable: string, n: number): Promise<F
       if (pas++ === 0 && n > 1) return c.advance(n - 1);
       toutLire(c.key);
     };
-    tx.oncomplete = () => resoudre(fiches);
+    return () => fiches;
+  });
+}
+
+/**
+ * One read-only transaction on a table, through IndexedDB itself: `demander`
+ * makes its requests and gives what to resolve with once the transaction is
+ * complete. A handler that throws aborts it, and the promise rejects.
+ */
+async function lectureDirecte<T>(nomTable: string, demander: (store: IDBObjectStore) => () => T): Promise<T> {
+  const db = base();
+  if (!db.isOpen()) await db.open();
+  const idb = db.backendDB();
+  return new Promise((resoudre, rejeter) => {
+    let tx: IDBTransaction;
+    try {
+      tx = idb.transaction(nomTable, 'readonly');
+    } catch (erreur) {
+      rejeter(erreur);
+      return;
+    }
+    const resultat = demander(tx.objectStore(nomTable));
+    tx.oncomplete = () => resoudre(resultat());
     tx.onabort = () => rejeter(tx.error ?? new Error('Lecture interrompue'));
   });
 }
@@ -190,18 +202,7 @@ export async function lireToutesFiches<T = FicheModule[]>(
   nomTable: string,
   traiter: (lot: FicheModule[]) => T = (lot) => lot as T,
 ): Promise<T[]> {
-  const db = base();
-  if (!db.isOpen()) await db.open();
-  const idb = db.backendDB();
-  return new Promise((resoudre, rejeter) => {
-    let tx: IDBTransaction;
-    try {
-      tx = idb.transaction(nomTable, 'readonly');
-    } catch (erreur) {
-      rejeter(erreur);
-      return;
-    }
-    const store = tx.objectStore(nomTable);
+  return lectureDirecte(nomTable, (store) => {
     const lots: T[] = [];
     for (let k = 0; k <= COUPES.length; k++) {
       const requete = store.getAll(plage(k));
@@ -209,8 +210,7 @@ export async function lireToutesFiches<T = FicheModule[]>(
         lots[k] = traiter(requete.result as FicheModule[]);
       };
     }
-    tx.oncomplete = () => resoudre(lots);
-    tx.onabort = () => rejeter(tx.error ?? new Error('Lecture interrompue'));
+    return () => lots;
   });
 }
 
