@@ -124,7 +124,8 @@ describe('journal chain', () => {
   it('reads every entry whatever its key, each in one range only, and finds a fault among them', async () => {
     // Keys on both sides of every cut and outside the texts: numbers before, arrays after.
     const ids: (string | number | string[])[] = [
-      5, -1, '', '!', '0', '0f', '1', '7z', '8', 'F0', 'a0', 'e', 'ef', 'f', 'ff', 'zz', 'é', '\uffff', ['x'], ['0', 'a'],
+      5, -1, '', '!', '0', '07z', '08', '0f', '1', '18', '3', '7z', '8', '87', '88', 'F0', 'a0', 'e', 'ef', 'f', 'f8', 'ff', 'zz', 'é', '\uffff',
+      ['x'], ['0', 'a'],
     ];
     let precedent = HASH_INITIAL;
     const chaine: EntreeJournal[] = ids.map((id, i) => {
@@ -145,7 +146,7 @@ describe('journal chain', () => {
     for (let k = 0; k < NB_PLAGES; k++) lus.push(...(await lireMaillons(db, 'journal', k, k + 1)).map((m) => m.id));
     expect(lus.sort()).toEqual(ids.map(String).sort());
     expect(await verifierJournal()).toEqual({ intact: true, total: ids.length });
-    await entrees().update(chaine[13].id, { details: 'falsifie' });
-    expect(await verifierJournal()).toEqual({ intact: false, total: ids.length, anomalieIndex: 13 });
+    await entrees().update(chaine[19].id, { details: 'falsifie' });
+    expect(await verifierJournal()).toEqual({ intact: false, total: ids.length, anomalieIndex: 19 });
   });
 });
