@@ -1,6 +1,5 @@
 import 'fake-indexeddb/auto';
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
@@ -10,6 +9,7 @@ import { MODULES } from './catalogue';
 import { morceauxFichierSauvegarde, octetsConteneurEnMorceaux, type ProgressionSauvegarde } from './sauvegardeFlux';
 import { enregistrerFiche, listerFiches } from './stockage/fiches';
 import { baseIsoleeParTest } from './stockage/test-outils';
+import { dechiffrerAvecPython } from './test-outils';
 
 baseIsoleeParTest();
 
@@ -35,23 +35,6 @@ describe('texte du conteneur en morceaux', () => {
     expect(morceaux.slice(1, -1).every((m) => m.length <= Math.max(taille, ',\n    255'.length))).toBe(true);
   });
 });
-
-/** Decrypts a backup file with Python's `cryptography`, knowing nothing of this code: the payload's text. */
-function dechiffrerAvecPython(chemin: string, phrase: string): string {
-  const script = `
-import json, sys
-from cryptography.hazmat.primitives.ciphers.aead import AESGCM
-from cryptography.hazmat.primitives.kdf.pbkdf2 import PBKDF2HMAC
-from cryptography.hazmat.primitives import hashes
-with open(sys.argv[1], 'rb') as f:
-    c = json.loads(f.read().decode('utf-8'))
-cle = PBKDF2HMAC(algorithm=hashes.SHA256(), length=32, salt=bytes(c['sel']), iterations=c['iterations']).derive(sys.argv[2].encode('utf-8'))
-sys.stdout.buffer.write(AESGCM(cle).decrypt(bytes(c['iv']), bytes(c['donnees']), None))
-`;
-  // Debian's interpreter, where the build installs python3-cryptography: a `python3` earlier in PATH may lack it.
-  const python = existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
-  return execFileSync(python, ['-c', script, chemin, phrase], { maxBuffer: 256 * 1024 * 1024 }).toString('utf-8');
-}
 
 describe('fichier de sauvegarde produit en morceaux', () => {
   it('se déchiffre hors de ce code en exactement le contenu du stockage, au format indenté de deux espaces', async () => {

@@ -5,12 +5,13 @@
 // backup or another file; a removed folder is a French reason on the
 // dashboard and the application goes on.
 import { expect, test } from '@playwright/test';
-import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+import { dechiffrerAvecPython } from '../../app/records/test-outils';
 import { AtelierBureau, presentTestId as present } from './atelier';
+import { creerProprietaire } from './partage';
 
 test.describe.configure({ mode: 'serial' });
 test.setTimeout(240_000);
@@ -33,29 +34,11 @@ test.afterAll(async () => {
 
 const automatiques = () => (existsSync(dossier) ? readdirSync(dossier).filter((n) => /^atl-sauvegarde-auto-\d+\.talven\.json$/.test(n)).sort() : []);
 
-function dechiffrerAvecPython(chemin: string, phrase: string): string {
-  const script = `
-import json, sys
-from cryptography.hazmat.primitives.ciphers.aead import AESGCM
-from cryptography.hazmat.primitives.kdf.pbkdf2 import PBKDF2HMAC
-from cryptography.hazmat.primitives import hashes
-with open(sys.argv[1], 'rb') as f:
-    c = json.loads(f.read().decode('utf-8'))
-cle = PBKDF2HMAC(algorithm=hashes.SHA256(), length=32, salt=bytes(c['sel']), iterations=c['iterations']).derive(sys.argv[2].encode('utf-8'))
-sys.stdout.buffer.write(AESGCM(cle).decrypt(bytes(c['iv']), bytes(c['donnees']), None))
-`;
-  const python = existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
-  return execFileSync(python, ['-c', script, chemin, phrase], { maxBuffer: 64 * 1024 * 1024 }).toString('utf-8');
-}
-
 /** A day of a few seconds and an idle minute of one. */
 const accelerer = () => atelier.session.executer(`window.__TALVEN_SAUVEGARDE_AUTO_ESSAI__ = { periodeMs: 4000, inactiviteMs: 1000 };`);
 
 test('set-up, samples, and the automatic backup switched on with a folder from the dialog', async () => {
-  await atelier.attendre(present('ecran-assistant'));
-  await atelier.saisirTestId('champ-pin', '481357');
-  await atelier.cliquerTestId('bouton-creer-proprietaire');
-  await atelier.attendre(present('accueil'));
+  await creerProprietaire(atelier);
   await atelier.cliquerTestId('charger-exemples-accueil');
   await atelier.attendre(`document.querySelector('[data-testid="kpi-total-fiches"]')?.textContent.includes('15')`);
   expect(await atelier.texteTestId('derniere-sauvegarde')).toContain('Dernière sauvegarde : aucune');
