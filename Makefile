@@ -96,8 +96,10 @@ test-page: deps
 test-e2e: build
 	npx playwright test
 
-# A private Wine prefix in the build folder (made once, about 20 s), its server kept up for
-# the whole run so each test binary starts fast, and stopped at the end. Wine's own
+# A private Wine prefix in the build folder (made once, about 20 s, and finished before
+# anything else runs in it: a first test started while the new prefix was still being
+# written failed at once), its server kept up for the whole run so each test binary
+# starts fast, and stopped at the end. Wine's own
 # services are started before the tests: started by a test, they would inherit its output
 # and ctest would wait on them forever.
 test-windows: .deps/apt-windows.stamp
@@ -106,7 +108,7 @@ test-windows: .deps/apt-windows.stamp
 	fi
 	cmake --build $(WINDOWS_BUILD_DIR) -j$$(nproc)
 	@if [ ! -f $(WINDOWS_BUILD_DIR)/wine/system.reg ]; then \
-	  mkdir -p $(WINDOWS_BUILD_DIR)/wine && $(WINE_ENV) $(WINE_DIR)/wine64 wineboot -i; \
+	  mkdir -p $(WINDOWS_BUILD_DIR)/wine && $(WINE_ENV) $(WINE_DIR)/wine64 wineboot -i && $(WINE_ENV) $(WINE_DIR)/wineserver -w; \
 	fi
 	@$(WINE_ENV) $(WINE_DIR)/wineserver -p >/dev/null 2>&1 </dev/null; \
 	$(WINE_ENV) $(WINE_DIR)/wine64 wineboot >/dev/null 2>&1 </dev/null; \
