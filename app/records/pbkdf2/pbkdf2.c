@@ -90,26 +90,30 @@ static inline __attribute__((always_inline)) void compresser_dans(u32 out[8], co
   out[4] = h[4] + e; out[5] = h[5] + f; out[6] = h[6] + g; out[7] = h[7] + hh;
 }
 #else
-/* Engines without vector instructions: the schedule in a ring of 16 words. */
+/* Engines without vector instructions: each word of the schedule is made in
+ * the round that uses it, in a table of 64 words. */
 #define s0(x) (ROTR(x, 7) ^ ROTR(x, 18) ^ ((x) >> 3))
 #define s1(x) (ROTR(x, 17) ^ ROTR(x, 19) ^ ((x) >> 10))
-#define W(i) w[(i) & 15]
-#define M(i) (W(i) += s1(W((i) - 2)) + W((i) - 7) + s0(W((i) - 15)))
+#define W(i) w[i]
+#define M(i) (w[i] = s1(w[(i) - 2]) + w[(i) - 7] + s0(w[(i) - 15]) + w[(i) - 16])
 #define R8(i, X) \
   R(a, b, c, d, e, f, g, hh, K[i + 0] + X(i + 0)); R(hh, a, b, c, d, e, f, g, K[i + 1] + X(i + 1)); \
   R(g, hh, a, b, c, d, e, f, K[i + 2] + X(i + 2)); R(f, g, hh, a, b, c, d, e, K[i + 3] + X(i + 3)); \
   R(e, f, g, hh, a, b, c, d, K[i + 4] + X(i + 4)); R(d, e, f, g, hh, a, b, c, K[i + 5] + X(i + 5)); \
   R(c, d, e, f, g, hh, a, b, K[i + 6] + X(i + 6)); R(b, c, d, e, f, g, hh, a, K[i + 7] + X(i + 7))
 
-/* Kept out of line: four inlined copies of this body ran no faster and made
- * the module three times larger. */
-static __attribute__((noinline)) void compresser_dans(u32 out[8], const u32 h[8], const u32 m[16]) {
-  u32 w[16];
+/* The last 48 rounds run as a loop of 16: JavaScriptCore's optimising tier
+ * keeps that body's variables in registers, where the fully unrolled 64
+ * rounds ran about 15 % slower there (and a ring of 16 words, or a loop of 8
+ * or 24 rounds, slower still). */
+static inline __attribute__((always_inline)) void compresser_dans(u32 out[8], const u32 h[8], const u32 m[16]) {
+  u32 w[64];
   for (int i = 0; i < 16; i++) w[i] = m[i];
   u32 a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
   u32 bc = b ^ c;
   R8(0, W); R8(8, W);
-  R8(16, M); R8(24, M); R8(32, M); R8(40, M); R8(48, M); R8(56, M);
+#pragma clang loop unroll(disable)
+  for (int i = 16; i < 64; i += 16) { R8(i, M); R8(i + 8, M); }
   out[0] = h[0] + a; out[1] = h[1] + b; out[2] = h[2] + c; out[3] = h[3] + d;
   out[4] = h[4] + e; out[5] = h[5] + f; out[6] = h[6] + g; out[7] = h[7] + hh;
 }
@@ -152,8 +156,16 @@ static u32 interieur[8], exterieur[8], u[8], t[8];
 
 /* HMAC of a 32-byte message x from a key state: the inner or outer hash of
  * one iteration. The message is a single block of fixed layout (the digest,
- * then constant padding for 64 + 32 bytes), so nothing is padded or copied. */
-static inline __attribute__((always_inline)) void hacher_empreinte(u32 out[8], const u32 etat[8], const u32 x[8]) {
+ * then constant padding for 64 + 32 bytes), so nothing is padded or copied,
+ * and the compression is compiled here with that padding folded in. The
+ * scalar build keeps one such copy out of line for both hashes (two inlined
+ * copies ran slower). */
+#ifdef __wasm_simd128__
+static inline __attribute__((always_inline))
+#else
+static __attribute__((noinline))
+#endif
+void hacher_empreinte(u32 out[8], const u32 etat[8], const u32 x[8]) {
   const u32 m[16] = {x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], 0x80000000, 0, 0, 0, 0, 0, 0, (64 + 32) * 8};
   compresser_dans(out, etat, m);
 }
