@@ -90,6 +90,18 @@ describe('search index over a list of several blocks', () => {
       }
     }
   });
+
+  it('finds the same records in blocks of plain text, of Latin-1 letters and of control characters', () => {
+    // Blocks of 1024: the first plain, the second with letters kept after accent removal, the third with a C1 control.
+    const nom = (i: number) => (i < 1024 ? `Ngoma ${i}` : i < 2048 ? `Straße Æther ${i} 45° ø` : `Fin\u0085ligne ${i}`);
+    const liste = Array.from({ length: 2500 }, (_, i) => fiche(`l-${i}`, { nom_client: nom(i) }));
+    let precedent = null as ReturnType<typeof filtrerDepuis<ValeursFiche>> | null;
+    for (const recherche of ['ngoma 10', 'straße', 'æther 1500', '45° ø', 'fin\u0085', 'ligne 24', 'l-2499']) {
+      precedent = filtrerDepuis(reparations, precedent, liste, recherche, 'TOUS');
+      expect(precedent.resultat, recherche).toEqual(filtrerFiches(reparations, liste, recherche, 'TOUS'));
+      expect(precedent.resultat.length, recherche).toBeGreaterThan(0);
+    }
+  });
 });
 
 describe('search over a kept sorted list', () => {

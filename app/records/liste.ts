@@ -45,6 +45,24 @@ const BLOC = 1024;
 /** Between two records' texts; no typed query holds it. */
 const SEPARATEUR = '\u0001';
 
+/**
+ * Engines keep a string with one byte per character only while nothing forced
+ * two: the accent removal goes through decomposed text, so nearly every block
+ * came out at two bytes per character although its text is Latin-1. Decoding
+ * the block's own codes gives the same text stored at one byte per character;
+ * the C1 range is left out because the decoder maps it to other characters.
+ */
+const decodeurLatin1 = typeof TextDecoder === 'undefined' ? null : new TextDecoder('latin1');
+const HORS_LATIN1_SUR = /[^\x00-\x7f\xa0-\xff]/;
+
+function enUnOctet(texte: string): string {
+  if (!decodeurLatin1 || HORS_LATIN1_SUR.test(texte)) return texte;
+  const octets = new Uint8Array(texte.length);
+  for (let i = 0; i < texte.length; i++) octets[i] = texte.charCodeAt(i);
+  const compact = decodeurLatin1.decode(octets);
+  return compact === texte ? compact : texte;
+}
+
 interface BlocRecherche {
   texte: string;
   /** Start of each record's text in `texte`, then one past the block's end. */
@@ -80,7 +98,7 @@ export class IndexRecherche {
       position += t.length + 1;
     }
     debuts[fin - debut] = position;
-    this.blocs.push({ texte: textes.join(SEPARATEUR), debuts });
+    this.blocs.push({ texte: enUnOctet(textes.join(SEPARATEUR)), debuts });
     return true;
   }
 
