@@ -65,26 +65,28 @@ static inline __attribute__((always_inline)) v128_t planifier(v128_t x0, v128_t 
   } while (0)
 
 /* out = compression of the block m from state h (out may be h). Always
- * inlined: where the block's last words are constant padding, their part of
- * the schedule folds away at compile time. */
+ * inlined, and its first 16 rounds unrolled: where the block's last words are
+ * constant padding, they fold away at compile time. The other 48 run as a
+ * loop, which V8 ran about 4 % faster than the fully unrolled rounds. */
 static inline __attribute__((always_inline)) void compresser_dans(u32 out[8], const u32 h[8], const u32 m[16]) {
   v128_t x0 = wasm_i32x4_make(m[0], m[1], m[2], m[3]), x1 = wasm_i32x4_make(m[4], m[5], m[6], m[7]);
   v128_t x2 = wasm_i32x4_make(m[8], m[9], m[10], m[11]), x3 = wasm_i32x4_make(m[12], m[13], m[14], m[15]);
   u32 a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
   u32 bc = b ^ c;
-  /* Unrolled, so that the padding's words fold away in the first groups. */
-#pragma clang loop unroll(full)
-  for (int i = 0; i < 64; i += 16) {
+  R4(0, x0, a, b, c, d, e, f, g, hh);
+  R4(4, x1, e, f, g, hh, a, b, c, d);
+  R4(8, x2, a, b, c, d, e, f, g, hh);
+  R4(12, x3, e, f, g, hh, a, b, c, d);
+#pragma clang loop unroll(disable)
+  for (int i = 16; i < 64; i += 16) {
+    x0 = planifier(x0, x1, x2, x3);
+    x1 = planifier(x1, x2, x3, x0);
+    x2 = planifier(x2, x3, x0, x1);
+    x3 = planifier(x3, x0, x1, x2);
     R4(i, x0, a, b, c, d, e, f, g, hh);
     R4(i + 4, x1, e, f, g, hh, a, b, c, d);
     R4(i + 8, x2, a, b, c, d, e, f, g, hh);
     R4(i + 12, x3, e, f, g, hh, a, b, c, d);
-    if (i < 48) {
-      x0 = planifier(x0, x1, x2, x3);
-      x1 = planifier(x1, x2, x3, x0);
-      x2 = planifier(x2, x3, x0, x1);
-      x3 = planifier(x3, x0, x1, x2);
-    }
   }
   out[0] = h[0] + a; out[1] = h[1] + b; out[2] = h[2] + c; out[3] = h[3] + d;
   out[4] = h[4] + e; out[5] = h[5] + f; out[6] = h[6] + g; out[7] = h[7] + hh;
@@ -157,15 +159,10 @@ static u32 interieur[8], exterieur[8], u[8], t[8];
 /* HMAC of a 32-byte message x from a key state: the inner or outer hash of
  * one iteration. The message is a single block of fixed layout (the digest,
  * then constant padding for 64 + 32 bytes), so nothing is padded or copied,
- * and the compression is compiled here with that padding folded in. The
- * scalar build keeps one such copy out of line for both hashes (two inlined
- * copies ran slower). */
-#ifdef __wasm_simd128__
-static inline __attribute__((always_inline))
-#else
-static __attribute__((noinline))
-#endif
-void hacher_empreinte(u32 out[8], const u32 etat[8], const u32 x[8]) {
+ * and the compression is compiled here with that padding folded in. One such
+ * copy, out of line, serves both hashes: two inlined copies ran slower in
+ * both engines. */
+static __attribute__((noinline)) void hacher_empreinte(u32 out[8], const u32 etat[8], const u32 x[8]) {
   const u32 m[16] = {x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], 0x80000000, 0, 0, 0, 0, 0, 0, (64 + 32) * 8};
   compresser_dans(out, etat, m);
 }
