@@ -7,6 +7,7 @@ import { ajouterEntreesJournal, ajouterJournal, type NouvelleEntree } from './jo
 import { fusionnerListes, lireListeStockee, ecrireListe, retirerTombstones, type Tombstone } from './tombstones';
 import { base, detailTable, signalerApresValidation, table, tableModule } from './base';
 import { EcartComptes } from './comptage';
+import { COUPES_HEX, plageEntre } from './plages';
 
 const texteNonVide = (v: unknown): string | null =>
   v === undefined || v === null || String(v) === '' ? null : String(v);
@@ -180,23 +181,12 @@ async function lectureDirecte<T>(nomTable: string, demander: (store: IDBObjectSt
 }
 
 /**
- * Cuts of the primary-key space for a whole read: ids are UUIDs, spread evenly
- * over their first hex digit, and the open ends take any other key, so the
- * ranges together hold every record whatever its id, in key order.
- */
-const COUPES = '123456789abcdef'.split('');
-
-function plage(k: number): IDBKeyRange {
-  if (k === 0) return IDBKeyRange.upperBound(COUPES[0], true);
-  return k === COUPES.length ? IDBKeyRange.lowerBound(COUPES[k - 1]) : IDBKeyRange.bound(COUPES[k - 1], COUPES[k], false, true);
-}
-
-/**
  * Every record of the table, in ranges of primary keys all asked at once in
  * one transaction: in WebKit a read by lots of a few thousand pays a round
  * trip each, and one read of everything delivers it in one long task. Each
  * range's records go through `traiter` as they arrive, in a task of their own;
- * the results come back in key order.
+ * the results come back in key order. Sixteen ranges: the journal's thirty-two
+ * made a module's whole list slower in WebKit (about 720 → 850 ms).
  */
 export async function lireToutesFiches<T = FicheModule[]>(
   nomTable: string,
@@ -204,8 +194,8 @@ export async function lireToutesFiches<T = FicheModule[]>(
 ): Promise<T[]> {
   return lectureDirecte(nomTable, (store) => {
     const lots: T[] = [];
-    for (let k = 0; k <= COUPES.length; k++) {
-      const requete = store.getAll(plage(k));
+    for (let k = 0; k <= COUPES_HEX.length; k++) {
+      const requete = store.getAll(plageEntre(COUPES_HEX, k));
       requete.onsuccess = () => {
         lots[k] = traiter(requete.result as FicheModule[]);
       };

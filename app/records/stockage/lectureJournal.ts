@@ -8,23 +8,14 @@
 // calling thread a task and a promise per entry, half a plain read again.
 import { VerificateurChaine, texteChaine, type EntreeJournal, type Maillon } from '../chaineJournal';
 import { empreintesSha256Natives } from '../empreinte';
+import { COUPES_DEMI_HEX, plageEntre } from './plages';
 
 /**
- * Cuts of the primary-key space, at every half of a first hex digit: ids are
- * UUIDs, spread evenly over them. The open ends take any other key (numbers,
- * other texts, arrays), so that the ranges together hold every entry whatever
- * its id. Thirty-two ranges rather than sixteen: the last lot to arrive is
- * hashed and walked sooner, and the check took some 6 % less in WebKit.
+ * Thirty-two ranges rather than sixteen: the last lot to arrive is hashed and
+ * walked sooner, and the check took some 6 % less in WebKit.
  */
-const COUPES = '0123456789abcdef'.split('').flatMap((c, i) => (i === 0 ? ['08'] : [c, c + '8']));
+const COUPES = COUPES_DEMI_HEX;
 export const NB_PLAGES = COUPES.length + 1;
-
-function plage(k: number): IDBKeyRange | null {
-  const bas = k > 0 ? COUPES[k - 1] : undefined;
-  const haut = k < COUPES.length ? COUPES[k] : undefined;
-  if (bas === undefined) return haut === undefined ? null : IDBKeyRange.upperBound(haut, true);
-  return haut === undefined ? IDBKeyRange.lowerBound(bas) : IDBKeyRange.bound(bas, haut, false, true);
-}
 
 /** Digests of a lot computed elsewhere (natively); undefined leaves them to the script digest. */
 export type Empreintes = (lot: readonly EntreeJournal[]) => Promise<readonly string[] | undefined>;
@@ -49,7 +40,7 @@ export function lireMaillons(db: IDBDatabase, nomTable: string, debut: number, f
     }
     const store = tx.objectStore(nomTable);
     for (let k = debut; k < fin; k++) {
-      const requete = store.getAll(plage(k));
+      const requete = store.getAll(plageEntre(COUPES, k));
       requete.onsuccess = () => {
         const lot = requete.result as EntreeJournal[];
         // Hashing starts at once; only the adding waits its turn.
