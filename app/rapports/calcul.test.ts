@@ -3,7 +3,8 @@
 import { describe, expect, it } from 'vitest';
 import type { FicheModule } from '../records';
 import { compterAlertes } from './alertes';
-import { CAISSE, PIECES, RECONDITIONNES, REPARATIONS, construireRapport, type RapportAtelier, type TablesRapport } from './calcul';
+import { cumulsDeFiches } from '../records';
+import { CAISSE, PIECES, RECONDITIONNES, REPARATIONS, construireRapport, moisCoupes, type RapportAtelier, type TablesRapport } from './calcul';
 import { jourNumero, lireJour, moisDe, periodeDe, type CleEtendue } from './periode';
 import { csvTableau, modeleRapport, nomFichierRapport, resumes, tableauxRapport } from './tableaux';
 import { PROFIL_PAR_DEFAUT } from '../records';
@@ -122,6 +123,27 @@ describe('the report over a hand-computed shop', () => {
     const texte = JSON.stringify(resumes(rapport('mois', bizarre), 'FCFA'));
     expect(texte).not.toContain('NaN');
     expect(rapport('mois', bizarre).caisse.apart.montantsInvalides).toBe(3);
+  });
+});
+
+describe('the cash book over a custom period', () => {
+  it.each<[string, string, number[], [number, number, number, number, number]]>([
+    // [receipts, expenses, pending, unreadable amounts, cancelled]
+    ['01/02/2024', '10/03/2024', [202403], [50000, 3000, 0, 2, 0]],
+    ['15/01/2024', '29/02/2024', [202401], [60000, 3000, 0, 0, 0]],
+    ['29/02/2024', '01/03/2024', [202402, 202403], [50000, 0, 0, 0, 0]],
+    ['12/03/2024', '13/03/2024', [202403], [0, 1500, 7000, 0, 1]],
+    ['01/01/2024', '31/03/2024', [], [60000, 4500, 7000, 2, 1]],
+  ])('%s → %s: the months cut read by day', (du, au, coupes, attendu) => {
+    const p = periodeDe('personnalisee', AUJOURDHUI, du, au)!;
+    expect(moisCoupes(p)).toEqual(coupes);
+    // As the owner's store gives them: every month's groups, and the days of the months cut only.
+    const tout = cumulsDeFiches(TABLES[CAISSE.table]!);
+    const stockes = { mois: tout.mois, jours: new Map(coupes.map((m) => [m, tout.jours.get(m) ?? []])) };
+    const r = construireRapport(TABLES, p, false, jourNumero(AUJOURDHUI), stockes);
+    const c = r.caisse;
+    expect([c.totalRecettes, c.totalDepenses, c.enAttente.montant, c.apart.montantsInvalides, c.apart.annulees]).toEqual(attendu);
+    expect(r.caisse).toEqual(construireRapport(TABLES, p, false, jourNumero(AUJOURDHUI)).caisse);
   });
 });
 

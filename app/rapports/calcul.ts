@@ -2,8 +2,23 @@
 // pass over each table. Anything a figure cannot use (a date that does not
 // exist, an amount that is text or below zero, a cancelled record) is counted
 // apart, never dropped silently and never turned into NaN.
-import { STATUT_ANNULEE, moduleParId, normaliserTexte, type FicheModule } from '../records';
-import { lireJour, moisDe, serieJour, type Periode } from './periode';
+import {
+  DRAPEAU_EXEMPLE,
+  DRAPEAU_FORMATION,
+  ECHELLE_SOMMES,
+  EcartsCaisse,
+  cumulsDeFiches,
+  STATUT_ANNULEE,
+  lireJour,
+  moduleParId,
+  montantAdditionnable,
+  normaliserTexte,
+  texteBrut as texte,
+  type CumulsCaisse,
+  type FicheModule,
+  type GroupeCaisse,
+} from '../records';
+import { moisDe, serieJour, type Periode } from './periode';
 
 export const REPARATIONS = moduleParId('module1');
 export const RECONDITIONNES = moduleParId('module2');
@@ -86,18 +101,7 @@ export interface RapportAtelier {
   clients: { top: { nom: string; montant: number; tickets: number }[] };
 }
 
-/**
- * An amount the report can add: a finite number, or a text that reads as one,
- * not below zero; nothing at all counts as 0. NaN for anything else, which the
- * report sets apart rather than adding.
- */
-export function montantRapport(valeur: unknown): number {
-  if (valeur === undefined || valeur === null || valeur === '') return 0;
-  const n = typeof valeur === 'number' ? valeur : typeof valeur === 'string' && valeur.trim() !== '' ? Number(valeur) : NaN;
-  return Number.isFinite(n) && n >= 0 ? n : NaN;
-}
-
-const texte = (v: unknown) => (v === undefined || v === null ? '' : String(v).trim());
+export const montantRapport = montantAdditionnable;
 
 /**
  * The records of one mode; sample records only when the module holds nothing
@@ -144,16 +148,7 @@ interface ResumeReparation {
   /** The status as the split by status shows it: one of the catalogue's, "Annulée", or "Autre". */
   groupe: string;
 }
-interface ResumeCaisse {
-  jour: number;
-  statut: string;
-  montant: number;
-  type: string;
-  canal: string;
-}
-
 const resumesReparations = new WeakMap<FicheModule, ResumeReparation>();
-const resumesCaisse = new WeakMap<FicheModule, ResumeCaisse>();
 
 function resumeReparation(f: FicheModule): ResumeReparation {
   let r = resumesReparations.get(f);
@@ -177,23 +172,19 @@ function resumeReparation(f: FicheModule): ResumeReparation {
   return r;
 }
 
-function resumeCaisse(f: FicheModule): ResumeCaisse {
-  let r = resumesCaisse.get(f);
-  if (!r) {
-    r = { jour: lireJour(f.date_operation), statut: texte(f.statut), montant: montantRapport(f.montant), type: texte(f.type_operation), canal: texte(f.mode_paiement) };
-    resumesCaisse.set(f, r);
-  }
-  return r;
-}
+/**
+ * The cash book's sums of a list of movements (a collaborator's snapshot),
+ * worked out once per list; the owner's come from the store.
+ */
+const cumulsDesListes = new WeakMap<readonly FicheModule[], CumulsCaisse>();
 
 /** Whether the tables are ready for a report already (a second visit on unchanged tables). */
 export function rapportPret(tables: TablesRapport, formation: boolean, aujourdhui: number): boolean {
   const reparations = tables[REPARATIONS.table];
   const caisse = tables[CAISSE.table];
-  if (!reparations || !caisse) return false;
+  if (!reparations) return false;
   const r = retenues.get(reparations)?.get(formation);
-  const c = retenues.get(caisse)?.get(formation);
-  return !!r && !!c && indexReparations.has(r) && indexCaisse.has(c) && retards.get(r)?.jour === aujourdhui;
+  return !!r && indexReparations.has(r) && retards.get(r)?.jour === aujourdhui && (!caisse || cumulsDesListes.has(caisse));
 }
 
 /** Work done between two yields to the page: a frame still comes every 16 ms or so. */
@@ -220,10 +211,10 @@ export async function preparerRapport(
     debut = performance.now();
     return continuer();
   };
-  const travaux: [readonly FicheModule[], (f: FicheModule) => unknown][] = [
-    [tables[REPARATIONS.table] ?? [], resumeReparation],
-    [tables[CAISSE.table] ?? [], resumeCaisse],
-  ];
+  const caisse = tables[CAISSE.table];
+  const sommes = caisse && !cumulsDesListes.has(caisse) ? new EcartsCaisse() : null;
+  const travaux: [readonly FicheModule[], (f: FicheModule) => unknown][] = [[tables[REPARATIONS.table] ?? [], resumeReparation]];
+  if (caisse && sommes) travaux.push([caisse, (f) => sommes.remplacer(undefined, f)]);
   for (const [fiches, resumer] of travaux) {
     for (let i = 0; i < fiches.length; i += taille) {
       const fin = Math.min(fiches.length, i + taille);
@@ -231,14 +222,11 @@ export async function preparerRapport(
       if (!(await pause())) return false;
     }
   }
-  // Then the orders by day and today's overdue list, each a step of its own.
+  if (caisse && sommes) cumulsDesListes.set(caisse, sommes.cumuls);
+  // Then the order by day and today's overdue list, each a step of its own.
   const reparations = fichesRetenues(tables[REPARATIONS.table], formation);
   if (!(await pause())) return false;
   parJour(indexReparations, reparations, (f) => resumeReparation(f).depot);
-  if (!(await pause())) return false;
-  const caisse = fichesRetenues(tables[CAISSE.table], formation);
-  if (!(await pause())) return false;
-  parJour(indexCaisse, caisse, (f) => resumeCaisse(f).jour);
   if (!(await pause())) return false;
   enRetardDe(reparations, aujourdhui);
   await new Promise((r) => setTimeout(r, 0));
@@ -295,7 +283,6 @@ function indexerParObjets(fiches: readonly FicheModule[], jourDe: (f: FicheModul
 }
 
 const indexReparations = new WeakMap<readonly FicheModule[], ParJour>();
-const indexCaisse = new WeakMap<readonly FicheModule[], ParJour>();
 
 function parJour(cache: WeakMap<readonly FicheModule[], ParJour>, fiches: readonly FicheModule[], jourDe: (f: FicheModule) => number): ParJour {
   let ix = cache.get(fiches);
@@ -373,52 +360,99 @@ function rangs(carte: Map<string, number>, ordre: readonly string[] = []): { lib
 }
 
 
-function rapportCaisse(ix: ParJour, p: Periode, mois: number[]): RapportAtelier['caisse'] {
+/**
+ * The months a period takes only part of (a custom period's first and last):
+ * their day groups are read, the month-wide ones serve the others.
+ */
+export function moisCoupes(p: Periode): number[] {
+  const premier = Math.floor(p.du / 100);
+  const dernier = Math.floor(p.au / 100);
+  const fin = new Date(Date.UTC(Math.floor(dernier / 100), dernier % 100, 0)).getUTCDate();
+  const coupes = new Set<number>();
+  if (p.du % 100 !== 1) coupes.add(premier);
+  if (p.au % 100 !== fin) coupes.add(dernier);
+  return [...coupes];
+}
+
+/**
+ * The groups a report of this mode adds up: sample movements only when the
+ * mode holds nothing else, as for the other tables' records.
+ */
+function groupesRetenus(c: CumulsCaisse, formation: boolean): (g: GroupeCaisse) => boolean {
+  const duMode = (g: GroupeCaisse) => ((g.drapeaux & DRAPEAU_FORMATION) !== 0) === formation;
+  const reelles = c.mois.some((g) => duMode(g) && (g.drapeaux & DRAPEAU_EXEMPLE) === 0);
+  return (g) => duMode(g) && (!reelles || (g.drapeaux & DRAPEAU_EXEMPLE) === 0);
+}
+
+function rapportCaisse(c: CumulsCaisse, formation: boolean, p: Periode, mois: number[]): RapportAtelier['caisse'] {
   const index = new Map(mois.map((m, i) => [m, i]));
   const parMois = mois.map((m) => ({ mois: m, recettes: 0, depenses: 0, net: 0 }));
   const canaux = new Map<string, { canal: string; recettes: number; depenses: number }>();
   const autres = new Map<string, { type: string; nombre: number; montant: number }>();
   const enAttente = { nombre: 0, montant: 0 };
-  const apart: Apart = { sansDate: ix.sansDate, montantsInvalides: 0, annulees: 0 };
-  for (const f of tranche(ix, p)) {
-    const { jour, statut, montant, type, canal: canalNom } = resumeCaisse(f);
-    if (statut === STATUT_ANNULEE) {
-      apart.annulees++;
+  const apart: Apart = { sansDate: 0, montantsInvalides: 0, annulees: 0 };
+  const retenu = groupesRetenus(c, formation);
+  const coupes = new Set(moisCoupes(p));
+  const premier = Math.floor(p.du / 100);
+  const dernier = Math.floor(p.au / 100);
+  const groupes: GroupeCaisse[] = [];
+  for (const g of c.mois) {
+    if (!retenu(g)) continue;
+    if (g.periode === 0) apart.sansDate += g.nombre + g.invalides;
+    else if (g.periode >= premier && g.periode <= dernier && !coupes.has(g.periode)) groupes.push(g);
+  }
+  for (const m of coupes) for (const g of c.jours.get(m) ?? []) if (retenu(g) && g.periode >= p.du && g.periode <= p.au) groupes.push(g);
+  // Sums stay whole ten-thousandths until the end.
+  for (const g of groupes) {
+    if (g.statut === STATUT_ANNULEE) {
+      apart.annulees += g.nombre + g.invalides;
       continue;
     }
-    if (Number.isNaN(montant)) {
-      apart.montantsInvalides++;
-      continue;
-    }
+    apart.montantsInvalides += g.invalides;
+    if (g.nombre === 0) continue;
+    const { statut, type, somme } = g;
     if (statut === STATUT_EN_ATTENTE) {
-      enAttente.nombre++;
-      enAttente.montant += montant;
+      enAttente.nombre += g.nombre;
+      enAttente.montant += somme;
       continue;
     }
     const recette = (TYPES_RECETTE as readonly string[]).includes(type);
     const depense = !recette && (TYPES_DEPENSE as readonly string[]).includes(type);
     if (!recette && !depense) {
       const a = autres.get(type) ?? { type: type || '(sans type)', nombre: 0, montant: 0 };
-      a.nombre++;
-      a.montant += montant;
+      a.nombre += g.nombre;
+      a.montant += somme;
       autres.set(type, a);
       continue;
     }
-    const m = parMois[index.get(Math.floor(jour / 100)) ?? -1];
-    const nomCanal = canalNom || '(sans canal)';
+    const m = parMois[index.get(g.periode > 999_999 ? Math.floor(g.periode / 100) : g.periode) ?? -1];
+    const nomCanal = g.canal || '(sans canal)';
     const canal = canaux.get(nomCanal) ?? { canal: nomCanal, recettes: 0, depenses: 0 };
     canaux.set(nomCanal, canal);
     if (recette) {
-      m.recettes += montant;
-      canal.recettes += montant;
+      m.recettes += somme;
+      canal.recettes += somme;
     } else {
-      m.depenses += montant;
-      canal.depenses += montant;
+      m.depenses += somme;
+      canal.depenses += somme;
     }
   }
-  for (const m of parMois) m.net = m.recettes - m.depenses;
-  const totalRecettes = parMois.reduce((s, m) => s + m.recettes, 0);
-  const totalDepenses = parMois.reduce((s, m) => s + m.depenses, 0);
+  const unites = (v: number) => v / ECHELLE_SOMMES;
+  let totalRecettes = 0;
+  let totalDepenses = 0;
+  for (const m of parMois) {
+    totalRecettes += m.recettes;
+    totalDepenses += m.depenses;
+    m.net = unites(m.recettes - m.depenses);
+    m.recettes = unites(m.recettes);
+    m.depenses = unites(m.depenses);
+  }
+  for (const canal of canaux.values()) {
+    canal.recettes = unites(canal.recettes);
+    canal.depenses = unites(canal.depenses);
+  }
+  for (const a of autres.values()) a.montant = unites(a.montant);
+  enAttente.montant = unites(enAttente.montant);
   const ordreCanaux = options(CAISSE, 'mode_paiement');
   const parCanal = [...canaux.values()].sort((a, b) => {
     const ia = ordreCanaux.indexOf(a.canal);
@@ -427,9 +461,9 @@ function rapportCaisse(ix: ParJour, p: Periode, mois: number[]): RapportAtelier[
   });
   return {
     parMois,
-    totalRecettes,
-    totalDepenses,
-    resultatNet: totalRecettes - totalDepenses,
+    totalRecettes: unites(totalRecettes),
+    totalDepenses: unites(totalDepenses),
+    resultatNet: unites(totalRecettes - totalDepenses),
     parCanal,
     autres: [...autres.values()].sort((a, b) => b.montant - a.montant),
     enAttente,
@@ -590,16 +624,20 @@ function rapportClients(ix: ParJour, p: Periode): RapportAtelier['clients'] {
   return { top: [...clients.values()].sort((a, b) => b.montant - a.montant || b.tickets - a.tickets).slice(0, 10) };
 }
 
-export function construireRapport(tables: TablesRapport, periode: Periode, formation: boolean, aujourdhui: number): RapportAtelier {
+/**
+ * The report over a period. The cash book comes as its sums (the owner's,
+ * from the store, with the day groups of the months the period cuts), or
+ * from the tables' own movements (a collaborator's snapshot).
+ */
+export function construireRapport(tables: TablesRapport, periode: Periode, formation: boolean, aujourdhui: number, cumuls?: CumulsCaisse): RapportAtelier {
   const mois = moisDe(periode);
   const de = (module: typeof REPARATIONS) => fichesRetenues(tables[module.table], formation);
   const reparations = de(REPARATIONS);
   const ixReparations = parJour(indexReparations, reparations, (f) => resumeReparation(f).depot);
-  const ixCaisse = parJour(indexCaisse, de(CAISSE), (f) => resumeCaisse(f).jour);
   return {
     periode,
     mois,
-    caisse: rapportCaisse(ixCaisse, periode, mois),
+    caisse: rapportCaisse(cumuls ?? cumulsDeListe(tables[CAISSE.table] ?? []), formation, periode, mois),
     reparations: rapportReparations(reparations, ixReparations, periode, mois, aujourdhui),
     reconditionnes: rapportReconditionnes(de(RECONDITIONNES), periode),
     pieces: rapportPieces(de(PIECES)),
@@ -607,5 +645,11 @@ export function construireRapport(tables: TablesRapport, periode: Periode, forma
   };
 }
 
-/** The tables the report reads. */
-export const TABLES_RAPPORT = [REPARATIONS, RECONDITIONNES, PIECES, CAISSE].map((m) => m.table);
+function cumulsDeListe(fiches: readonly FicheModule[]): CumulsCaisse {
+  let c = cumulsDesListes.get(fiches);
+  if (!c) cumulsDesListes.set(fiches, (c = cumulsDeFiches(fiches)));
+  return c;
+}
+
+/** The tables whose records the report reads; the cash book's only in a snapshot. */
+export const TABLES_RAPPORT = [REPARATIONS, RECONDITIONNES, PIECES].map((m) => m.table);

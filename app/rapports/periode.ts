@@ -1,4 +1,7 @@
 // The report's period: a few named spans ending with the current month, or two dates.
+import { lireJour } from '../records';
+
+export { lireJour };
 export type CleEtendue = 'mois' | 'mois_precedent' | '3_mois' | '12_mois' | 'annee' | 'personnalisee';
 
 export const ETENDUES: readonly { cle: CleEtendue; libelle: string }[] = [
@@ -20,28 +23,6 @@ export const MESSAGE_PERIODE_INVALIDE = 'Période invalide : indiquez deux dates
 
 export function jourNumero(d: Date): number {
   return d.getFullYear() * 10000 + (d.getMonth() + 1) * 100 + d.getDate();
-}
-
-const chiffre = (t: string, i: number) => {
-  const c = t.charCodeAt(i) - 48;
-  return c >= 0 && c <= 9 ? c : -1000;
-};
-
-/**
- * JJ/MM/AAAA (a day that exists, years 1900 to 2100, as the date field checks)
- * as AAAAMMJJ; -1 otherwise. Read by character: a report parses 100,000 dates.
- */
-export function lireJour(valeur: unknown): number {
-  if (typeof valeur !== 'string') return -1;
-  const t = valeur.length === 10 ? valeur : valeur.trim();
-  if (t.length !== 10 || t.charCodeAt(2) !== 47 || t.charCodeAt(5) !== 47) return -1;
-  const jour = chiffre(t, 0) * 10 + chiffre(t, 1);
-  const mois = chiffre(t, 3) * 10 + chiffre(t, 4);
-  const annee = chiffre(t, 6) * 1000 + chiffre(t, 7) * 100 + chiffre(t, 8) * 10 + chiffre(t, 9);
-  if (jour < 1 || mois < 1 || mois > 12 || annee < 1900 || annee > 2100) return -1;
-  const bissextile = (annee % 4 === 0 && annee % 100 !== 0) || annee % 400 === 0;
-  const jours = mois === 2 ? (bissextile ? 29 : 28) : [4, 6, 9, 11].includes(mois) ? 30 : 31;
-  return jour > jours ? -1 : annee * 10000 + mois * 100 + jour;
 }
 
 function premierDuMois(annee: number, mois: number): number {

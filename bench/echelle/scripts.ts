@@ -13,7 +13,9 @@ ouverture.onsuccess = () => {
   const tx = db.transaction([nomTable, 'meta'], 'readwrite');
   const t = tx.objectStore(nomTable);
   for (const e of enregistrements) t.put(e);
+  // Written around the store: its counts and the cash book's sums are rebuilt from the tables.
   tx.objectStore('meta').delete('comptes_fiches');
+  tx.objectStore('meta').delete('cumuls_caisse');
   tx.oncomplete = () => { db.close(); fini('ok'); };
   tx.onerror = () => fini('erreur ' + tx.error);
 };`;

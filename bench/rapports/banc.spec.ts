@@ -100,6 +100,10 @@ async function semer(c: Cible): Promise<void> {
     const fiches = genererFiches(m, n);
     for (let i = 0; i < fiches.length; i += LOT) expect(await c.executerAsync<string>(ECRIRE, [m.table, fiches.slice(i, i + LOT)])).toBe('ok');
   }
+  // A shop at work has its cash book's sums in the store; the seeding went
+  // around them, so the first report rebuilds them once, as after an update.
+  const reconstruction = await mesure<{ ms: number }>(c, OUVRIR, ['nav-rapports']);
+  bilan(c, `first report after the seeding, cash book sums rebuilt from ${N} movements (once)`, ms(reconstruction.ms));
 }
 
 async function mesurer(c: Cible): Promise<void> {

@@ -10,7 +10,7 @@ import { effacerExemples, genererExemples } from './exemples';
 import { enregistrerFiche, remplacerFicheJournalisee, supprimerFiches } from './fiches';
 import { fusionnerPaquet, restaurerDonnees } from './sauvegarde';
 import { appliquerTombstones } from './tombstones';
-import { baseIsoleeParTest } from './test-outils';
+import { baseIsoleeParTest, ficheStockee } from './test-outils';
 
 const REP = 'reparations_atelier';
 const CAISSE = 'caisse_reparation_atl';
@@ -28,16 +28,7 @@ async function verite(): Promise<ComptesTables> {
   return comptes;
 }
 
-const fiche = (id: string, version: number, extra: Record<string, unknown> = {}): FicheModule => ({
-  id,
-  op_uuid: `op-${id}-${version}`,
-  version_enregistrement: version,
-  cree_le: '2026-01-01T00:00:00.000Z',
-  modifie_le: '2026-01-01T00:00:00.000Z',
-  est_exemple: false,
-  est_formation: false,
-  ...extra,
-});
+const fiche = ficheStockee;
 
 describe('record counts kept with the records', () => {
   it('stay exact through every kind of write, without a rebuild', async () => {

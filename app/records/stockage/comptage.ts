@@ -6,7 +6,9 @@
 import { MODULES } from '../catalogue';
 import type { FicheModule } from '../catalogue-types';
 import { CLE_META_COMPTES, TABLE_META } from '../cles';
+import { EcartsCaisse, TABLE_CAISSE, type GroupeCaisse } from '../cumulsCaisse';
 import { base, table } from './base';
+import { appliquerEcartsCaisse, effectifsCaisse, lireMoisCaisse, poserCumulsCaisse, reconstruireCumulsCaisse } from './cumulsCaisse';
 
 /** `fiches`: records not written in training mode; `formation`: the others. */
 export interface CompteTable {
@@ -50,12 +52,15 @@ async function ecrireLigne(comptes: ComptesTables): Promise<void> {
 }
 
 /**
- * What a write changes in the counts. Fill it while writing, then `appliquer`
- * it inside the same transaction (which must cover `meta`).
+ * What a write changes in the counts, and in the cash book's sums. Fill it
+ * while writing, then `appliquer` it inside the same transaction (which must
+ * cover `meta`).
  */
 export class EcartComptes {
   private readonly ecarts = new Map<string, CompteTable>();
   private readonly poses = new Map<string, CompteTable>();
+  private readonly caisse = new EcartsCaisse();
+  private caissePosee: readonly FicheModule[] | null = null;
 
   private compter(nomTable: string, fiche: FicheModule | undefined, sens: 1 | -1): void {
     if (!fiche) return;
@@ -69,13 +74,15 @@ export class EcartComptes {
   remplacer(nomTable: string, avant: FicheModule | undefined, apres: FicheModule | undefined): this {
     this.compter(nomTable, avant, -1);
     this.compter(nomTable, apres, 1);
+    if (nomTable === TABLE_CAISSE) this.caisse.remplacer(avant, apres);
     return this;
   }
 
-  /** The table now holds exactly these counts (a table replaced whole). */
-  poser(nomTable: string, compte: CompteTable): this {
+  /** The table now holds exactly these records (a table replaced whole). */
+  poser(nomTable: string, fiches: readonly FicheModule[]): this {
     this.ecarts.delete(nomTable);
-    this.poses.set(nomTable, compte);
+    this.poses.set(nomTable, compterListe(fiches));
+    if (nomTable === TABLE_CAISSE) this.caissePosee = fiches;
     return this;
   }
 
@@ -86,6 +93,12 @@ export class EcartComptes {
    * for the same rebuild.
    */
   async appliquer(): Promise<void> {
+    if (this.caissePosee) await poserCumulsCaisse(this.caissePosee);
+    else await appliquerEcartsCaisse(this.caisse);
+    await this.appliquerComptes();
+  }
+
+  private async appliquerComptes(): Promise<void> {
     if (this.ecarts.size === 0 && this.poses.size === 0) return;
     const comptes = await lireLigne();
     if (!comptes) return;
@@ -130,4 +143,23 @@ export function lireComptesGardes(): Promise<ComptesTables | null> {
 /** Counts of every module table, by table name. */
 export async function lireComptesTables(): Promise<ComptesTables> {
   return (await lireLigne()) ?? (await reconstruire());
+}
+
+/**
+ * The cash book's month-wide groups, checked against the table's record
+ * count in the same read: sums missing, or holding another number of
+ * movements than the table (a write that went around them), are rebuilt once.
+ */
+export async function lireCumulsCaisse(): Promise<GroupeCaisse[]> {
+  for (let essai = 0; ; essai++) {
+    const lus = await base().transaction('r', [TABLE_META], async () => ({ groupes: await lireMoisCaisse(), comptes: await lireLigne() }));
+    const compte = (lus.comptes ?? (await lireComptesTables()))[TABLE_CAISSE];
+    if (lus.groupes) {
+      const n = effectifsCaisse(lus.groupes);
+      if (n.fiches === compte?.fiches && n.formation === compte.formation) return lus.groupes;
+    }
+    // Once rebuilt, what is read stands, even if a write came in between.
+    if (essai > 0) return lus.groupes ?? [];
+    await reconstruireCumulsCaisse();
+  }
 }

@@ -9,7 +9,7 @@ import { estObjet } from '../objets';
 import { ajouterJournal } from './journal';
 import { appliquerTombstones, lireTombstones, type Tombstone } from './tombstones';
 import { base, detailTable, signalerApresValidation, table } from './base';
-import { EcartComptes, compterListe } from './comptage';
+import { EcartComptes } from './comptage';
 import { lireLotFiches } from './fiches';
 
 const tablesModules = () => MODULES.map((m) => m.table);
@@ -86,7 +86,7 @@ export async function restaurerDonnees(
         await cible.bulkAdd(fiches.slice(debut, debut + TRANCHE_RESTAURATION));
         surProgression?.(lignesRestaurees + Math.min(debut + TRANCHE_RESTAURATION, fiches.length), total);
       }
-      ecart.poser(nom, compterListe(fiches));
+      ecart.poser(nom, fiches as FicheModule[]);
       tablesRestaurees++;
       lignesRestaurees += fiches.length;
       touchees.add(nom);

@@ -10,6 +10,7 @@ import {
   TITRES_SECTIONS,
   construireRapport,
   csvTableau,
+  moisCoupes,
   jourNumero,
   libelleMois,
   modeleRapport,
@@ -31,6 +32,7 @@ import { CarteMessage, useActionOccupee, useEtatConserve } from '../../ui';
 import { ChampDate } from '../module';
 import { Graphique } from './Graphique';
 import { imageGraphique, type DonneesGraphique } from './graphique';
+import { useCumulsCaisse } from './useCumulsCaisse';
 import { useTablesRapport } from './useTablesRapport';
 import './rapports.css';
 
@@ -39,6 +41,11 @@ export interface ProprietesEcranRapports {
   tables: TablesRapport;
   /** False while the owner's tables are still being read. */
   complet: boolean;
+  /**
+   * The cash book's sums are read from the store (the owner's device); else
+   * `tables` holds its movements (a collaborator's snapshot).
+   */
+  cumulsStockes: boolean;
   formation: boolean;
   theme: string;
   /** The list the dashboard's alert asked for, brought into view. */
@@ -186,6 +193,12 @@ export function EcranRapports(p: ProprietesEcranRapports) {
   );
   useEffect(() => {
     if (pretes?.tables === p.tables && pretes.formation === p.formation) return;
+    // Only the repairs (and a snapshot's cash book) take preparing: a table
+    // that arrived beside them is ready as it is.
+    if (rapportPret(p.tables, p.formation, aujourdhui)) {
+      setPretes({ tables: p.tables, formation: p.formation });
+      return;
+    }
     let vivant = true;
     void preparerRapport(p.tables, p.formation, aujourdhui, () => vivant).then((fini) => {
       if (fini && vivant) setPretes({ tables: p.tables, formation: p.formation });
@@ -194,11 +207,37 @@ export function EcranRapports(p: ProprietesEcranRapports) {
       vivant = false;
     };
   }, [p.tables, p.formation, aujourdhui]);
+  const cumuls = useCumulsCaisse(p.cumulsStockes, useMemo(() => (periode ? moisCoupes(periode) : []), [periode]));
+  // The report on screen stays while the next one is worked out; a first one
+  // waits for every table read and prepared, rather than filling in a section
+  // at a time.
+  const precedent = useRef<RapportAtelier | null>(null);
   const rapport = useMemo(
-    () => (periode && pretes ? construireRapport(pretes.tables, periode, pretes.formation, aujourdhui) : null),
-    [pretes, periode, aujourdhui],
+    () =>
+      periode && pretes && (cumuls || !p.cumulsStockes) && ((p.complet && pretes.tables === p.tables) || precedent.current)
+        ? construireRapport(pretes.tables, periode, pretes.formation, aujourdhui, cumuls ?? undefined)
+        : precedent.current,
+    [pretes, periode, aujourdhui, cumuls, p.cumulsStockes, p.complet],
   );
-  const occupeCalcul = !p.complet || pretes?.tables !== p.tables;
+  precedent.current = rapport;
+  // A first report lays out its first two sections in one frame and the
+  // others in the next: laid out at once, the whole screen held WebKit's
+  // first frame for about 110 ms.
+  const [toutesSections, setToutesSections] = useState(() => rapport !== null);
+  useEffect(() => {
+    if (!rapport || toutesSections) return;
+    let vivant = true;
+    const montrer = () => vivant && setToutesSections(true);
+    // A hidden page paints no frame: it goes on after 100 ms.
+    const delai = setTimeout(montrer, 100);
+    requestAnimationFrame(() => setTimeout(montrer, 0));
+    return () => {
+      vivant = false;
+      clearTimeout(delai);
+    };
+  }, [rapport !== null, toutesSections]);
+
+  const occupeCalcul = !p.complet || pretes?.tables !== p.tables || (p.cumulsStockes && !cumuls) || !toutesSections;
   const tableaux = useMemo(() => (rapport ? tableauxRapport(rapport, devise) : null), [rapport, devise]);
   const textes = useMemo(() => (rapport ? resumes(rapport, devise) : null), [rapport, devise]);
   const dessins = useMemo(() => (rapport ? graphiques(rapport) : {}), [rapport]);
@@ -314,9 +353,13 @@ export function EcranRapports(p: ProprietesEcranRapports) {
               <Chiffre libelle="Reste dû" valeur={m(rapport.reparations.resteDu)} testId="rapport-reste-du" />
             </>,
           )}
-          {section('reconditionnes', null)}
-          {section('pieces', null)}
-          {section('clients', null)}
+          {toutesSections && (
+            <>
+              {section('reconditionnes', null)}
+              {section('pieces', null)}
+              {section('clients', null)}
+            </>
+          )}
         </>
       )}
     </section>
@@ -324,7 +367,7 @@ export function EcranRapports(p: ProprietesEcranRapports) {
 }
 
 /** The screen on the tables it reads: the owner's kept copies, or a collaborator's snapshot. */
-export function EcranRapportsConnecte(p: Omit<ProprietesEcranRapports, 'tables' | 'complet'> & { snapshot?: TablesRapport }) {
-  const { tables, complet } = useTablesRapport(p.formation, p.snapshot);
-  return <EcranRapports {...p} tables={tables} complet={complet} />;
+export function EcranRapportsConnecte(p: Omit<ProprietesEcranRapports, 'tables' | 'complet' | 'cumulsStockes'> & { snapshot?: TablesRapport }) {
+  const { tables, complet, externe } = useTablesRapport(p.formation, p.snapshot);
+  return <EcranRapports {...p} tables={tables} complet={complet} cumulsStockes={!externe} />;
 }
