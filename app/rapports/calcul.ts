@@ -136,17 +136,14 @@ function retenir(fiches: readonly FicheModule[], formation: boolean): FicheModul
  */
 interface ResumeReparation {
   depot: number;
-  /** The deposit as a day count, for ages in days. */
-  serie: number;
   livraison: number;
   statut: string;
   total: number;
   verse: number;
   reste: number;
-  client: string;
+  /** Worked out when a report first groups this record's customer: only the period's records need it. */
+  client?: string;
   intervention: string;
-  /** The status as the split by status shows it: one of the catalogue's, "Annulée", or "Autre". */
-  groupe: string;
 }
 const resumesReparations = new WeakMap<FicheModule, ResumeReparation>();
 
@@ -156,17 +153,13 @@ function resumeReparation(f: FicheModule): ResumeReparation {
     const depot = lireJour(f.date_depot);
     r = {
       depot,
-      serie: depot > 0 ? serieJour(depot) : NaN,
       livraison: lireJour(f.date_livraison),
       statut: texte(f.statut),
       total: montantRapport(f.montant_total),
       verse: montantRapport(f.montant_verse),
       reste: montantRapport(f.reste_a_payer),
-      client: cleClient(f.nom_client),
       intervention: texte(f.type_panne) || '(non précisée)',
-      groupe: '',
     };
-    r.groupe = STATUTS_REPARATION.includes(r.statut) || r.statut === STATUT_ANNULEE ? r.statut : LIBELLE_AUTRE;
     resumesReparations.set(f, r);
   }
   return r;
@@ -473,18 +466,32 @@ function rapportCaisse(c: CumulsCaisse, formation: boolean, p: Periode, mois: nu
 
 const retards = new WeakMap<readonly FicheModule[], { jour: number; lignes: LigneRapport[] }>();
 
+/** Positions of the overdue records, the oldest pick-up first, then in the list's order. */
+function ordreDesRetards(fiches: readonly FicheModule[], aujourdhui: number): ArrayLike<number> {
+  const positions: number[] = [];
+  const jours: number[] = [];
+  for (let i = 0; i < fiches.length; i++) {
+    const { statut, livraison } = resumeReparation(fiches[i]);
+    if (!retardSelonJour(retraitOuvert(statut, livraison), aujourdhui)) continue;
+    positions.push(i);
+    jours.push(livraison);
+  }
+  if (fiches.length >= POSITIONS) return positions.map((p, k) => ({ p, j: jours[k] })).sort((a, b) => a.j - b.j).map((x) => x.p);
+  // Day and position packed in one number, sorted natively, as for the order by day.
+  const cles = Float64Array.from(positions, (p, k) => jours[k] * POSITIONS + p).sort();
+  return Uint32Array.from(cles, (c) => c % POSITIONS);
+}
+
 /** Overdue as of today, whatever the period: worked out once a day per state of the table. */
 function enRetardDe(fiches: readonly FicheModule[], aujourdhui: number): LigneRapport[] {
   const deja = retards.get(fiches);
   if (deja && deja.jour === aujourdhui) return deja.lignes;
-  const lignes: { livraison: number; ligne: LigneRapport }[] = [];
-  for (const f of fiches) {
-    const { statut, livraison } = resumeReparation(f);
-    if (retardSelonJour(retraitOuvert(statut, livraison), aujourdhui)) lignes.push({ livraison, ligne: ligne(REPARATIONS.id, f, texte(f.numero_fiche), texte(f.nom_client)) });
+  const ordre = ordreDesRetards(fiches, aujourdhui);
+  const triees: LigneRapport[] = new Array(ordre.length);
+  for (let k = 0; k < ordre.length; k++) {
+    const f = fiches[ordre[k]];
+    triees[k] = ligne(REPARATIONS.id, f, texte(f.numero_fiche), texte(f.nom_client));
   }
-  // The oldest pick-up first.
-  lignes.sort((a, b) => a.livraison - b.livraison);
-  const triees = lignes.map((l) => l.ligne);
   retards.set(fiches, { jour: aujourdhui, lignes: triees });
   return triees;
 }
@@ -504,7 +511,9 @@ function rapportReparations(fiches: readonly FicheModule[], ix: ParJour, p: Peri
   const connus = STATUTS_REPARATION;
   const serieAujourdhui = serieJour(aujourdhui);
   for (const f of tranche(ix, p)) {
-    const { depot: jour, serie, statut, total, verse, reste, groupe, intervention } = resumeReparation(f);
+    const { depot: jour, statut, total, verse, reste, intervention } = resumeReparation(f);
+    // The status as the split by status shows it: one of the catalogue's, "Annulée", or "Autre".
+    const groupe = STATUTS_REPARATION.includes(statut) || statut === STATUT_ANNULEE ? statut : LIBELLE_AUTRE;
     nombre++;
     parMois[index.get(Math.floor(jour / 100)) ?? -1].nombre++;
     compter(statuts, groupe);
@@ -521,7 +530,7 @@ function rapportReparations(fiches: readonly FicheModule[], ix: ParJour, p: Peri
     encaisse += verse;
     resteDu += reste;
     if (reste > 0) {
-      const age = serieAujourdhui - serie;
+      const age = serieAujourdhui - serieJour(jour);
       const t = anciennete[age <= 30 ? 0 : age <= 90 ? 1 : 2];
       t.nombre++;
       t.montant += reste;
@@ -614,7 +623,9 @@ export function cleClient(nom: unknown): string {
 function rapportClients(ix: ParJour, p: Periode): RapportAtelier['clients'] {
   const clients = new Map<string, { nom: string; montant: number; tickets: number }>();
   for (const f of tranche(ix, p)) {
-    const { statut, client: cle, total: montant } = resumeReparation(f);
+    const r = resumeReparation(f);
+    const { statut, total: montant } = r;
+    const cle = (r.client ??= cleClient(f.nom_client));
     if (statut === STATUT_ANNULEE || !cle || Number.isNaN(montant)) continue;
     const c = clients.get(cle) ?? { nom: texte(f.nom_client).replace(/\s+/g, ' '), montant: 0, tickets: 0 };
     c.montant += montant;

@@ -220,24 +220,8 @@ export function EcranRapports(p: ProprietesEcranRapports) {
     [pretes, periode, aujourdhui, cumuls, p.cumulsStockes, p.complet],
   );
   precedent.current = rapport;
-  // A first report lays out its first two sections in one frame and the
-  // others in the next: laid out at once, the whole screen held WebKit's
-  // first frame for about 110 ms.
-  const [toutesSections, setToutesSections] = useState(() => rapport !== null);
-  useEffect(() => {
-    if (!rapport || toutesSections) return;
-    let vivant = true;
-    const montrer = () => vivant && setToutesSections(true);
-    // A hidden page paints no frame: it goes on after 100 ms.
-    const delai = setTimeout(montrer, 100);
-    requestAnimationFrame(() => setTimeout(montrer, 0));
-    return () => {
-      vivant = false;
-      clearTimeout(delai);
-    };
-  }, [rapport !== null, toutesSections]);
 
-  const occupeCalcul = !p.complet || pretes?.tables !== p.tables || (p.cumulsStockes && !cumuls) || !toutesSections;
+  const occupeCalcul = !p.complet || pretes?.tables !== p.tables || (p.cumulsStockes && !cumuls);
   const tableaux = useMemo(() => (rapport ? tableauxRapport(rapport, devise) : null), [rapport, devise]);
   const textes = useMemo(() => (rapport ? resumes(rapport, devise) : null), [rapport, devise]);
   const dessins = useMemo(() => (rapport ? graphiques(rapport) : {}), [rapport]);
@@ -353,13 +337,9 @@ export function EcranRapports(p: ProprietesEcranRapports) {
               <Chiffre libelle="Reste dû" valeur={m(rapport.reparations.resteDu)} testId="rapport-reste-du" />
             </>,
           )}
-          {toutesSections && (
-            <>
-              {section('reconditionnes', null)}
-              {section('pieces', null)}
-              {section('clients', null)}
-            </>
-          )}
+          {section('reconditionnes', null)}
+          {section('pieces', null)}
+          {section('clients', null)}
         </>
       )}
     </section>
