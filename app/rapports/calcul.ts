@@ -466,6 +466,21 @@ function rapportCaisse(c: CumulsCaisse, formation: boolean, p: Periode, mois: nu
 
 const retards = new WeakMap<readonly FicheModule[], { jour: number; lignes: LigneRapport[] }>();
 
+/**
+ * An overdue repair as the list shows it, its texts read from the record when
+ * shown: a shop's list can run to tens of thousands, and a screen shows fifty.
+ */
+class LigneRetard implements LigneRapport {
+  readonly moduleId = REPARATIONS.id;
+  constructor(readonly fiche: FicheModule) {}
+  get reference(): string {
+    return texte(this.fiche.numero_fiche);
+  }
+  get libelle(): string {
+    return texte(this.fiche.nom_client);
+  }
+}
+
 /** Positions of the overdue records, the oldest pick-up first, then in the list's order. */
 function ordreDesRetards(fiches: readonly FicheModule[], aujourdhui: number): ArrayLike<number> {
   const positions: number[] = [];
@@ -488,10 +503,7 @@ function enRetardDe(fiches: readonly FicheModule[], aujourdhui: number): LigneRa
   if (deja && deja.jour === aujourdhui) return deja.lignes;
   const ordre = ordreDesRetards(fiches, aujourdhui);
   const triees: LigneRapport[] = new Array(ordre.length);
-  for (let k = 0; k < ordre.length; k++) {
-    const f = fiches[ordre[k]];
-    triees[k] = ligne(REPARATIONS.id, f, texte(f.numero_fiche), texte(f.nom_client));
-  }
+  for (let k = 0; k < ordre.length; k++) triees[k] = new LigneRetard(fiches[ordre[k]]);
   retards.set(fiches, { jour: aujourdhui, lignes: triees });
   return triees;
 }
