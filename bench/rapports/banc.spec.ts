@@ -44,7 +44,7 @@ attendre(() => { const e = q('[data-testid="ecran-rapports"]'); return e && e.ge
   window.__mesureBanc = { ms: performance.now() - depart, ecart: window.__ecartMax, texte: q('[data-testid="rapport-total-encaissements"]').textContent };
 }));`;
 
-/** [valeur]: the period chosen → the figures changed and the next frame painted. */
+/** [valeur]: the period chosen → the figures worked out (the screen no longer busy) and the next frame painted. */
 const PERIODE = `
 const [valeur] = arguments;
 ${ATTENTE}
@@ -54,7 +54,7 @@ const avant = q('[data-testid="rapport-texte-periode"]').textContent;
 const depart = performance.now();
 Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(choix, valeur);
 choix.dispatchEvent(new Event('change', { bubbles: true }));
-attendre(() => q('[data-testid="rapport-texte-periode"]').textContent !== avant, () => apresImage(() => {
+attendre(() => q('[data-testid="rapport-texte-periode"]').textContent !== avant && q('[data-testid="ecran-rapports"]').getAttribute('aria-busy') !== 'true', () => apresImage(() => {
   window.__surveille = false;
   window.__mesureBanc = { ms: performance.now() - depart, ecart: window.__ecartMax };
 }));`;

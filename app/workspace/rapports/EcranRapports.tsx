@@ -24,10 +24,11 @@ import {
   type CleEtendue,
   type CleSection,
   type LigneRapport,
+  type Periode,
   type RapportAtelier,
   type TablesRapport,
 } from '../../rapports';
-import { formaterMontant, type FicheModule, type ProfilOrganisation } from '../../records';
+import { formaterMontant, type CumulsCaisse, type FicheModule, type ProfilOrganisation } from '../../records';
 import { CarteMessage, useActionOccupee, useEtatConserve } from '../../ui';
 import { ChampDate } from '../module';
 import { Graphique } from './Graphique';
@@ -174,6 +175,29 @@ function Chiffre({ libelle, valeur, testId }: { libelle: string; valeur: string;
   );
 }
 
+interface EntreesCalcul {
+  pretes: { tables: TablesRapport; formation: boolean };
+  periode: Periode;
+  cumuls: CumulsCaisse | null;
+  devise: string;
+  aujourdhui: number;
+}
+
+/** A report and everything its screen shows of it, worked out from the same inputs. */
+interface Calcul {
+  entrees: EntreesCalcul;
+  rapport: RapportAtelier;
+  tableaux: ReturnType<typeof tableauxRapport>;
+  textes: ReturnType<typeof resumes>;
+  dessins: Partial<Record<CleSection, DonneesGraphique>>;
+}
+
+function calculer(entrees: EntreesCalcul): Calcul {
+  const { pretes, periode, cumuls, devise, aujourdhui } = entrees;
+  const rapport = construireRapport(pretes.tables, periode, pretes.formation, aujourdhui, cumuls ?? undefined);
+  return { entrees, rapport, tableaux: tableauxRapport(rapport, devise), textes: resumes(rapport, devise), dessins: graphiques(rapport) };
+}
+
 export function EcranRapports(p: ProprietesEcranRapports) {
   const [etendue, setEtendue] = useEtatConserve<CleEtendue>('rapports:etendue', 'mois');
   const [du, setDu] = useEtatConserve('rapports:du', '');
@@ -210,21 +234,26 @@ export function EcranRapports(p: ProprietesEcranRapports) {
   const cumuls = useCumulsCaisse(p.cumulsStockes, useMemo(() => (periode ? moisCoupes(periode) : []), [periode]));
   // The report on screen stays while the next one is worked out; a first one
   // waits for every table read and prepared, rather than filling in a section
-  // at a time.
-  const precedent = useRef<RapportAtelier | null>(null);
-  const rapport = useMemo(
-    () =>
-      periode && pretes && (cumuls || !p.cumulsStockes) && ((p.complet && pretes.tables === p.tables) || precedent.current)
-        ? construireRapport(pretes.tables, periode, pretes.formation, aujourdhui, cumuls ?? undefined)
-        : precedent.current,
-    [pretes, periode, aujourdhui, cumuls, p.cumulsStockes, p.complet],
+  // at a time. It is worked out in a task of its own, apart from the one that
+  // lays it out: together they held WebKit's first frame some 30 ms longer.
+  const [calcul, setCalcul] = useState<Calcul | null>(null);
+  const pret = !!periode && !!pretes && (!!cumuls || !p.cumulsStockes) && ((p.complet && pretes.tables === p.tables) || calcul !== null);
+  // New inputs only when a value changed: the first report's arrival is not one.
+  const entrees = useMemo(
+    () => (pret && periode && pretes ? { pretes, periode, cumuls, devise, aujourdhui } : null),
+    [pret, pretes, periode, aujourdhui, cumuls, devise],
   );
-  precedent.current = rapport;
+  useEffect(() => {
+    if (!entrees) return;
+    const tache = setTimeout(() => setCalcul(calculer(entrees)), 0);
+    return () => clearTimeout(tache);
+  }, [entrees]);
+  const rapport = calcul?.rapport ?? null;
+  const tableaux = calcul?.tableaux ?? null;
+  const textes = calcul?.textes ?? null;
+  const dessins = calcul?.dessins ?? {};
 
-  const occupeCalcul = !p.complet || pretes?.tables !== p.tables || (p.cumulsStockes && !cumuls);
-  const tableaux = useMemo(() => (rapport ? tableauxRapport(rapport, devise) : null), [rapport, devise]);
-  const textes = useMemo(() => (rapport ? resumes(rapport, devise) : null), [rapport, devise]);
-  const dessins = useMemo(() => (rapport ? graphiques(rapport) : {}), [rapport]);
+  const occupeCalcul = !p.complet || pretes?.tables !== p.tables || (p.cumulsStockes && !cumuls) || (entrees !== null && calcul?.entrees !== entrees);
 
   const racine = useRef<HTMLElement>(null);
   useEffect(() => {

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { TABLE_CAISSE, lireCumulsCaisse, lireJoursCaisse, surChangement, type CumulsCaisse, type GroupeCaisse } from '../../records';
 
 interface Lus {
@@ -54,6 +54,7 @@ export function useCumulsCaisse(actif: boolean, coupes: readonly number[]): Cumu
     };
   }, [actif, lus.version, cleManquants]);
 
-  if (!actif || !lus.mois || manquants.length > 0) return null;
-  return { mois: lus.mois, jours: lus.jours };
+  const pret = actif && lus.mois !== null && manquants.length === 0;
+  // The same object while nothing changed: the report is worked out again only when it does.
+  return useMemo(() => (pret && lus.mois ? { mois: lus.mois, jours: lus.jours } : null), [pret, lus.mois, lus.jours]);
 }
