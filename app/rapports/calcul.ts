@@ -13,7 +13,7 @@ import {
   moduleParId,
   montantAdditionnable,
   normaliserTexte,
-  texteBrut as texte,
+  texteSansBlancs as texte,
   type CumulsCaisse,
   type FicheModule,
   type GroupeCaisse,
@@ -101,8 +101,6 @@ export interface RapportAtelier {
   clients: { top: { nom: string; montant: number; tickets: number }[] };
 }
 
-export const montantRapport = montantAdditionnable;
-
 /**
  * The records of one mode; sample records only when the module holds nothing
  * else (a new shop trying the product sees its samples, a working one its work).
@@ -155,9 +153,9 @@ function resumeReparation(f: FicheModule): ResumeReparation {
       depot,
       livraison: lireJour(f.date_livraison),
       statut: texte(f.statut),
-      total: montantRapport(f.montant_total),
-      verse: montantRapport(f.montant_verse),
-      reste: montantRapport(f.reste_a_payer),
+      total: montantAdditionnable(f.montant_total),
+      verse: montantAdditionnable(f.montant_verse),
+      reste: montantAdditionnable(f.reste_a_payer),
       intervention: texte(f.type_panne) || '(non précisée)',
     };
     resumesReparations.set(f, r);
@@ -481,29 +479,16 @@ class LigneRetard implements LigneRapport {
   }
 }
 
-/** Positions of the overdue records, the oldest pick-up first, then in the list's order. */
-function ordreDesRetards(fiches: readonly FicheModule[], aujourdhui: number): ArrayLike<number> {
-  const positions: number[] = [];
-  const jours: number[] = [];
-  for (let i = 0; i < fiches.length; i++) {
-    const { statut, livraison } = resumeReparation(fiches[i]);
-    if (!retardSelonJour(retraitOuvert(statut, livraison), aujourdhui)) continue;
-    positions.push(i);
-    jours.push(livraison);
-  }
-  if (fiches.length >= POSITIONS) return positions.map((p, k) => ({ p, j: jours[k] })).sort((a, b) => a.j - b.j).map((x) => x.p);
-  // Day and position packed in one number, sorted natively, as for the order by day.
-  const cles = Float64Array.from(positions, (p, k) => jours[k] * POSITIONS + p).sort();
-  return Uint32Array.from(cles, (c) => c % POSITIONS);
-}
-
 /** Overdue as of today, whatever the period: worked out once a day per state of the table. */
 function enRetardDe(fiches: readonly FicheModule[], aujourdhui: number): LigneRapport[] {
   const deja = retards.get(fiches);
   if (deja && deja.jour === aujourdhui) return deja.lignes;
-  const ordre = ordreDesRetards(fiches, aujourdhui);
-  const triees: LigneRapport[] = new Array(ordre.length);
-  for (let k = 0; k < ordre.length; k++) triees[k] = new LigneRetard(fiches[ordre[k]]);
+  const ouverts = fiches.filter((f) => {
+    const { statut, livraison } = resumeReparation(f);
+    return retardSelonJour(retraitOuvert(statut, livraison), aujourdhui);
+  });
+  // The oldest pick-up first, by the same sort as the order by day.
+  const triees: LigneRapport[] = indexer(ouverts, (f) => resumeReparation(f).livraison).fiches.map((f) => new LigneRetard(f));
   retards.set(fiches, { jour: aujourdhui, lignes: triees });
   return triees;
 }
@@ -572,7 +557,7 @@ function rapportReconditionnes(fiches: readonly FicheModule[], p: Periode): Rapp
   const apart: Apart = { sansDate: 0, montantsInvalides: 0, annulees: 0 };
   for (const f of fiches) {
     const statut = texte(f.statut);
-    const total = montantRapport(f.montant_total);
+    const total = montantAdditionnable(f.montant_total);
     if (statut === STATUT_VITRINE && !Number.isNaN(total)) {
       valeurVitrine += total;
       nombreVitrine++;
@@ -584,7 +569,7 @@ function rapportReconditionnes(fiches: readonly FicheModule[], p: Periode): Rapp
       continue;
     }
     if (jour < p.du || jour > p.au) continue;
-    const achat = montantRapport(f.prix_achat);
+    const achat = montantAdditionnable(f.prix_achat);
     if (Number.isNaN(total) || Number.isNaN(achat)) {
       apart.montantsInvalides++;
       continue;
@@ -614,7 +599,7 @@ function etatPieces(fiches: readonly FicheModule[]): RapportAtelier['pieces'] {
     if (manque !== null) {
       aCommander.push(ligne(PIECES.id, f, texte(f.code_piece), texte(f.designation), manque, `Stock ${texte(f.quantite)} / seuil ${texte(f.seuil_alerte)}`));
     }
-    const valeur = montantRapport(f.montant_total);
+    const valeur = montantAdditionnable(f.montant_total);
     if (Number.isNaN(valeur)) continue;
     const nom = texte(f.categorie) || LIBELLE_AUTRE;
     const famille = familles.get(nom) ?? { famille: nom, nombre: 0, valeur: 0 };

@@ -64,7 +64,7 @@ export function montantAdditionnable(valeur: unknown): number {
   return Number.isFinite(n) && n >= 0 ? n : NaN;
 }
 
-export const texteBrut = (v: unknown) => (v === undefined || v === null ? '' : String(v).trim());
+export const texteSansBlancs = (v: unknown) => (v === undefined || v === null ? '' : String(v).trim());
 
 const SEPARATEUR = '\u0001';
 const cleGroupe = (g: Omit<GroupeCaisse, 'nombre' | 'somme' | 'invalides'>) =>
@@ -85,15 +85,15 @@ function mouvement(f: FicheModule): Mouvement {
   return {
     drapeaux: (f.est_formation === true ? DRAPEAU_FORMATION : 0) | (f.est_exemple === true ? DRAPEAU_EXEMPLE : 0),
     jour: lireJour(f.date_operation),
-    statut: texteBrut(f.statut),
-    type: texteBrut(f.type_operation),
-    canal: texteBrut(f.mode_paiement),
+    statut: texteSansBlancs(f.statut),
+    type: texteSansBlancs(f.type_operation),
+    canal: texteSansBlancs(f.mode_paiement),
     somme: Number.isNaN(montant) ? NaN : Math.round(montant * ECHELLE_SOMMES),
   };
 }
 
 /** The month a day's groups are kept with; 0 for movements without a valid date. */
-export const moisDuJour = (jour: number) => (jour > 0 ? Math.floor(jour / 100) : 0);
+const moisDuJour = (jour: number) => (jour > 0 ? Math.floor(jour / 100) : 0);
 
 /**
  * Groups by key: a month's month-wide groups, or its days'. Counts and sums
@@ -177,6 +177,12 @@ export class EcartsCaisse {
     return this;
   }
 
+  /** Movements added that were not stored before (a table read or restored whole). */
+  ajouterFiches(fiches: readonly FicheModule[]): this {
+    for (const f of fiches) this.compter(f, 1);
+    return this;
+  }
+
   get vide(): boolean {
     return this.mois.size === 0;
   }
@@ -192,7 +198,5 @@ export class EcartsCaisse {
 
 /** The sums of a list of movements, every day included (a collaborator's snapshot, tests). */
 export function cumulsDeFiches(fiches: readonly FicheModule[]): CumulsCaisse {
-  const e = new EcartsCaisse();
-  for (const f of fiches) e.remplacer(undefined, f);
-  return e.cumuls;
+  return new EcartsCaisse().ajouterFiches(fiches).cumuls;
 }

@@ -101,24 +101,17 @@ async function ecrireTout(e: EcartsCaisse): Promise<void> {
  */
 export async function appliquerEcartsCaisse(e: EcartsCaisse): Promise<void> {
   if (e.vide || !(await marquee())) return;
-  const mois = [...new Set([...e.mois.keys(), ...e.jours.keys()])];
-  const cles = mois.flatMap((m) => [cleMois(m), cleJours(m)]);
-  const lues = await meta().bulkGet(cles);
+  const touchees = [...[...e.mois].map(([m, g]) => ({ cle: cleMois(m), ecarts: g })), ...[...e.jours].map(([m, g]) => ({ cle: cleJours(m), ecarts: g }))];
+  const lues = await meta().bulkGet(touchees.map((t) => t.cle));
   const lignes: Ligne[] = [];
-  for (let i = 0; i < mois.length; i++) {
-    for (const [k, ecarts] of [
-      [0, e.mois.get(mois[i])],
-      [1, e.jours.get(mois[i])],
-    ] as const) {
-      if (!ecarts) continue;
-      const groupes = new GroupesCaisse(groupesLus(lues[2 * i + k]));
-      for (const g of ecarts.liste) groupes.ajouter(g);
-      if (!groupes.coherents) {
-        await meta().delete(CLE_META_CUMULS_CAISSE);
-        return;
-      }
-      lignes.push({ cle: cles[2 * i + k], valeur: coder(groupes.liste) });
+  for (let i = 0; i < touchees.length; i++) {
+    const groupes = new GroupesCaisse(groupesLus(lues[i]));
+    for (const g of touchees[i].ecarts.liste) groupes.ajouter(g);
+    if (!groupes.coherents) {
+      await meta().delete(CLE_META_CUMULS_CAISSE);
+      return;
     }
+    lignes.push({ cle: touchees[i].cle, valeur: coder(groupes.liste) });
   }
   await meta().bulkPut(lignes);
 }
@@ -126,9 +119,7 @@ export async function appliquerEcartsCaisse(e: EcartsCaisse): Promise<void> {
 /** The table replaced whole by these movements, inside the writer's transaction. */
 export async function poserCumulsCaisse(fiches: readonly FicheModule[]): Promise<void> {
   await effacer();
-  const e = new EcartsCaisse();
-  for (const f of fiches) e.remplacer(undefined, f);
-  await ecrireTout(e);
+  await ecrireTout(new EcartsCaisse().ajouterFiches(fiches));
 }
 
 /** Bumped by each committed change of the cash book: a rebuild read across one is not kept. */
@@ -151,9 +142,7 @@ export async function reconstruireCumulsCaisse(): Promise<void> {
   }
   const depart = changements;
   const e = new EcartsCaisse();
-  await lireToutesFiches(TABLE_CAISSE, (lot) => {
-    for (const f of lot) e.remplacer(undefined, f);
-  });
+  await lireToutesFiches(TABLE_CAISSE, (lot) => e.ajouterFiches(lot));
   await base().transaction('rw', [meta()], async () => {
     // Asked first, so that the check runs once the transaction is under way:
     // a write committed before it has been told by then.
