@@ -4,8 +4,9 @@ import { GardienJournal, confronterAncre, type AncreJournal, type LectureAncre, 
 import { TABLE_COMPTES, TABLE_JOURNAL } from './cles';
 import { base, table } from './stockage/base';
 import { empreinteSha256 } from './empreinte';
-import { ajouterJournal, lireJournalRecent, texteChaine, verifierJournal, verifierJournalParcouru, type EntreeJournal } from './stockage/journal';
+import { ajouterEntreesJournal, ajouterJournal, lireJournalRecent, texteChaine, verifierJournal, verifierJournalParcouru, type EntreeJournal } from './stockage/journal';
 import { restaurerDonnees } from './stockage/sauvegarde';
+import { lireTeteJournal } from './stockage/teteJournal';
 import { baseIsoleeParTest } from './stockage/test-outils';
 
 baseIsoleeParTest();
@@ -194,6 +195,39 @@ describe('journal anchored outside the store', () => {
     await attendreAncrage();
     const tete = (await dansLOrdre()).at(-1)!;
     expect(fichier.ancre).toMatchObject({ longueur: 20, hash: tete.hash_courant, horodatage: tete.horodatage });
+    gardien.arreter();
+  });
+
+  it('follows appends of every kind as a count of the whole journal would, across a restart', async () => {
+    const { fichier, gardien } = await journalAncre(3);
+    const pareilleAuCompte = async (quoi: string) => {
+      await attendreAncrage();
+      const tete = await lireTeteJournal();
+      expect(fichier.ancre, quoi).toMatchObject({ longueur: tete.longueur, hash: tete.hash, horodatage: tete.horodatage });
+    };
+    await ajouterEntreesJournal(Array.from({ length: 30 }, (_, i) => ({ utilisateur: 'patron', action: 'IMPORT', cible: `t:${i}`, details: '' })));
+    await pareilleAuCompte('a lot of appends in one transaction');
+    // Entries of the head's own time that come after it by id: the head is no longer last of its time.
+    const tete = (await dansLOrdre()).at(-1)!;
+    const memeHeure = ['a', 'b', 'c'].map((d, i) => ({ ...enchainee(tete, d), id: `ffffffff-ffff-4fff-bfff-fffffffffff${i}`, horodatage: tete.horodatage }));
+    await entrees().bulkPut(memeHeure);
+    await ajouterJournal('patron', 'CREATION', 't:y', 'version=1');
+    await pareilleAuCompte('entries sharing a time');
+    gardien.arreter();
+    const apres = new GardienJournal(fichier);
+    expect((await apres.demarrer()).etat).toBe('conforme');
+    await ajouterJournal('patron', 'CREATION', 't:z', 'version=1');
+    await pareilleAuCompte('after a restart, from the anchor found at its place');
+    apres.arreter();
+  });
+
+  it('an entry removed behind its back while it runs is still reported after the next save', async () => {
+    const { fichier, gardien } = await journalAncre(5);
+    await entrees().delete((await dansLOrdre())[1].id);
+    await ajouterJournal('patron', 'CREATION', 't:x', 'version=1');
+    await attendreAncrage();
+    expect(fichier.ancre.longueur).toBe(6);
+    expect((await gardien.confronter()).etat).toBe('tronque');
     gardien.arreter();
   });
 });

@@ -7,7 +7,7 @@
 import { surChangement } from './changements';
 import { TABLE_JOURNAL } from './cles';
 import { ajouterJournal, type ChaineVerifiee } from './stockage/journal';
-import { ancreConfirmee, baseVide, identifiantBase, lireTeteJournal, surJournalValide, type TeteJournal } from './stockage/teteJournal';
+import { ancreConfirmee, baseVide, identifiantBase, journalVide, lireTeteJournal, surJournalValide, teteApres, type TeteJournal } from './stockage/teteJournal';
 
 export interface AncreJournal {
   base: string;
@@ -65,8 +65,8 @@ export async function confronterAncre(lecture: LectureAncre, chaine?: ChaineVeri
     return juste ? { etat: 'conforme' } : { etat: 'tronque', ancre: a, message: messageTronque(a) };
   }
   if (a.longueur > 0 && (await baseVide())) return { etat: 'efface', ancre: a, message: messageEfface(a) };
-  const [id, tete] = await Promise.all([identifiantBase(), lireTeteJournal()]);
-  const juste = id === a.base && tete.longueur >= a.longueur && (await ancreConfirmee(a.longueur, a.hash, a.horodatage));
+  // The anchored entry found at its place says there are at least that many.
+  const juste = (await identifiantBase()) === a.base && (await ancreConfirmee(a.longueur, a.hash, a.horodatage));
   return juste ? { etat: 'conforme' } : { etat: 'tronque', ancre: a, message: messageTronque(a) };
 }
 
@@ -80,6 +80,12 @@ export class GardienJournal {
   private ecrite = '';
   /** The anchor was missing while the journal was not empty: said once, at the next check. */
   private recree = false;
+  /**
+   * The head last anchored or found at its place, and its store: the next
+   * anchor counts only the entries after it, where a count of the whole
+   * journal cost every save some 200 ms of the store's time at 100,000 entries.
+   */
+  private tete: { base: string; tete: TeteJournal } | null = null;
 
   constructor(private readonly porte: PorteAncre) {}
 
@@ -93,7 +99,7 @@ export class GardienJournal {
     }
     if (constat.etat === 'conforme' || constat.etat === 'nouvelle') {
       this.suspendu = false;
-      if (constat.etat === 'nouvelle') this.recree = (await lireTeteJournal()).longueur > 0;
+      if (constat.etat === 'nouvelle') this.recree = !(await journalVide());
       await this.ancrer().catch(() => undefined);
     }
     return constat;
@@ -114,6 +120,7 @@ export class GardienJournal {
     // An anchor behind by appends still on their way is no mismatch: confirm it first.
     if (this.enCours) await this.enCours;
     this.dernier = await confronterAncre(lecture, chaine);
+    this.tete = this.dernier.etat === 'conforme' && lecture.etat === 'presente' ? { base: lecture.ancre.base, tete: lecture.ancre } : null;
     // A mismatch found while running stops anchoring too: the next append must not bury it.
     if (this.dernier.etat === 'tronque' || this.dernier.etat === 'efface' || this.dernier.etat === 'illisible') this.suspendu = true;
     if (this.dernier.etat === 'conforme' && this.recree) {
@@ -135,6 +142,7 @@ export class GardienJournal {
     const avant = this.dernier && 'ancre' in this.dernier ? this.dernier.ancre.longueur : 0;
     this.suspendu = false;
     this.ecrite = '';
+    this.tete = null;
     await ajouterJournal(utilisateur || 'proprietaire', 'REANCRAGE_JOURNAL', 'ancre_journal', `motif=${motif};ancien=${avant}`);
     await this.ancrer();
     this.dernier = { etat: 'conforme' };
@@ -164,11 +172,14 @@ export class GardienJournal {
     const tour = async () => {
       do {
         this.aRefaire = false;
-        const [id, tete] = await Promise.all([identifiantBase(), lireTeteJournal()]);
+        const id = await identifiantBase();
+        const connue = this.tete?.base === id ? await teteApres(this.tete.tete) : undefined;
+        const tete = connue ?? (await lireTeteJournal());
         const cle = `${id}|${tete.longueur}|${tete.hash}`;
         if (cle === this.ecrite) continue;
-        await this.porte.ecrire({ base: id, ...tete });
+        await this.porte.ecrire({ base: id, longueur: tete.longueur, hash: tete.hash, horodatage: tete.horodatage });
         this.ecrite = cle;
+        this.tete = { base: id, tete };
       } while (this.aRefaire && !this.suspendu);
     };
     this.enCours = tour().finally(() => {

@@ -13,12 +13,45 @@ export interface TeteJournal {
   horodatage: string;
 }
 
+const teteDe = (longueur: number, dernier: EntreeJournal | undefined): TeteJournal => ({
+  longueur,
+  hash: dernier ? String(dernier.hash_courant ?? '') : '',
+  horodatage: dernier ? String(dernier.horodatage ?? '') : '',
+});
+
+/** The head by a count of the whole journal: some 200 ms of a WebKit store's time at 100,000 entries. */
 export async function lireTeteJournal(): Promise<TeteJournal> {
   return base().transaction('r', TABLE_JOURNAL, async () => {
     const journal = table<EntreeJournal>(TABLE_JOURNAL);
     const longueur = await journal.count();
-    const dernier = longueur > 0 ? await journal.orderBy('horodatage').last() : undefined;
-    return { longueur, hash: dernier ? String(dernier.hash_courant ?? '') : '', horodatage: dernier ? String(dernier.horodatage ?? '') : '' };
+    return teteDe(longueur, longueur > 0 ? await journal.orderBy('horodatage').last() : undefined);
+  });
+}
+
+/**
+ * Where the entry with this digest stands among those of its time, in journal
+ * order (by id); -1 when it is not there. Inside a transaction on the journal.
+ */
+async function rangParmiMemes(horodatage: string, hash: string): Promise<{ rang: number; memes: number }> {
+  const memes = await table<EntreeJournal>(TABLE_JOURNAL).where('horodatage').equals(horodatage).toArray();
+  memes.sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
+  return { rang: memes.findIndex((e) => e.hash_courant === hash), memes: memes.length };
+}
+
+/**
+ * The head after the appends that followed `depuis`, from a count of the
+ * entries after it alone: an append always lands after the head, so those
+ * before it are the ones already counted. Undefined when `depuis` is no longer
+ * there as it was; a full count then tells what the store holds.
+ */
+export async function teteApres(depuis: TeteJournal): Promise<TeteJournal | undefined> {
+  if (depuis.longueur === 0 || !depuis.horodatage) return undefined;
+  return base().transaction('r', TABLE_JOURNAL, async () => {
+    const journal = table<EntreeJournal>(TABLE_JOURNAL);
+    const { rang, memes } = await rangParmiMemes(depuis.horodatage, depuis.hash);
+    if (rang < 0) return undefined;
+    const suivantes = memes - 1 - rang + (await journal.where('horodatage').above(depuis.horodatage).count());
+    return suivantes === 0 ? depuis : teteDe(depuis.longueur + suivantes, await journal.orderBy('horodatage').last());
   });
 }
 
@@ -34,10 +67,15 @@ export async function identifiantBase(): Promise<string> {
   });
 }
 
+/** Whether the journal holds no entry, without counting them. */
+export async function journalVide(): Promise<boolean> {
+  return (await table(TABLE_JOURNAL).limit(1).primaryKeys()).length === 0;
+}
+
 /** Neither an account nor a journal entry: what a store erased or made anew looks like. */
 export async function baseVide(): Promise<boolean> {
-  const [comptes, entrees] = await Promise.all([table(TABLE_COMPTES).count(), table(TABLE_JOURNAL).count()]);
-  return comptes === 0 && entrees === 0;
+  const [comptes, vide] = await Promise.all([table(TABLE_COMPTES).count(), journalVide()]);
+  return comptes === 0 && vide;
 }
 
 /**
@@ -48,13 +86,10 @@ export async function baseVide(): Promise<boolean> {
 export async function ancreConfirmee(longueur: number, hash: string, horodatage: string): Promise<boolean> {
   if (longueur === 0) return true;
   return base().transaction('r', TABLE_JOURNAL, async () => {
-    const journal = table<EntreeJournal>(TABLE_JOURNAL);
-    const memes = await journal.where('horodatage').equals(horodatage).toArray();
-    const trie = memes.sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
-    const position = trie.findIndex((e) => e.hash_courant === hash);
-    if (position < 0) return false;
-    const avant = await journal.where('horodatage').below(horodatage).count();
-    return avant + position === longueur - 1;
+    const { rang } = await rangParmiMemes(horodatage, hash);
+    if (rang < 0) return false;
+    const avant = await table<EntreeJournal>(TABLE_JOURNAL).where('horodatage').below(horodatage).count();
+    return avant + rang === longueur - 1;
   });
 }
 
