@@ -117,4 +117,18 @@ describe('record counts kept with the records', () => {
     expect(await lireMeta(CLE_META_COMPTES)).toBeUndefined();
     expect((await lireComptesTables())[REP]).toEqual({ fiches: 0, formation: 0 });
   });
+
+  it('a rebuild that meets writes on its way still ends with the counts of the tables', async () => {
+    for (let i = 0; i < 40; i++) await enregistrerFiche(REP, { id: `a${i}` }, 'u', i % 4 === 0);
+    // Each write lands at another point of the rebuild's read.
+    for (let decalage = 0; decalage < 6; decalage++) {
+      await base().table('meta').delete(CLE_META_COMPTES);
+      const ecrire = async () => {
+        for (let k = 0; k < decalage; k++) await new Promise((r) => setTimeout(r, 0));
+        await enregistrerFiche(REP, { id: `n${decalage}` }, 'u');
+      };
+      await Promise.all([lireComptesTables(), ecrire()]);
+      expect(await lireMeta(CLE_META_COMPTES), `write after ${decalage} turns`).toEqual(await verite());
+    }
+  });
 });

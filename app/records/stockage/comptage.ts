@@ -7,8 +7,10 @@ import { MODULES } from '../catalogue';
 import type { FicheModule } from '../catalogue-types';
 import { CLE_META_COMPTES, TABLE_META } from '../cles';
 import { EcartsCaisse, TABLE_CAISSE, type GroupeCaisse } from '../cumulsCaisse';
+import { surChangement } from '../changements';
 import { base, table } from './base';
 import { appliquerEcartsCaisse, effectifsCaisse, lireMoisCaisse, poserCumulsCaisse, reconstruireCumulsCaisse } from './cumulsCaisse';
+import { lireToutesFiches } from './lectureDirecte';
 
 /** `fiches`: records not written in training mode; `formation`: the others. */
 export interface CompteTable {
@@ -118,7 +120,7 @@ export class EcartComptes {
 }
 
 /** Reads every module table once, in one transaction with the row it writes. */
-async function reconstruire(): Promise<ComptesTables> {
+async function reconstruireDansTransaction(): Promise<ComptesTables> {
   return base().transaction('rw', [...tablesModules(), TABLE_META], async () => {
     const deja = await lireLigne();
     if (deja) return deja;
@@ -133,6 +135,42 @@ async function reconstruire(): Promise<ComptesTables> {
     await ecrireLigne(comptes);
     return comptes;
   });
+}
+
+/** Writes to the module tables heard so far: a rebuild read apart from them stands only if none came meanwhile. */
+let changements = 0;
+let suivi = false;
+
+/**
+ * The tables read the way the kept copies read them (key ranges, read-only):
+ * the filtered cursor of one transaction took WebKit a round trip per record,
+ * seconds for a table of 50,000. What is read is written only if no module
+ * table changed meanwhile; otherwise the count is taken again inside one
+ * transaction with the row.
+ */
+async function reconstruire(): Promise<ComptesTables> {
+  if (!suivi) {
+    suivi = true;
+    surChangement((tables) => {
+      if (tablesModules().some((t) => tables.has(t))) changements++;
+    });
+  }
+  const depart = changements;
+  const comptes: ComptesTables = {};
+  for (const nom of tablesModules()) {
+    const lots = await lireToutesFiches(nom, compterListe);
+    comptes[nom] = lots.reduce((c, n) => ({ fiches: c.fiches + n.fiches, formation: c.formation + n.formation }), { fiches: 0, formation: 0 });
+  }
+  const ecrits = await base().transaction('rw', [TABLE_META], async () => {
+    // Asked first, so that the check runs once the transaction is under way:
+    // a write committed before it has been told by then.
+    const deja = await lireLigne();
+    if (deja) return deja;
+    if (changements !== depart) return null;
+    await ecrireLigne(comptes);
+    return comptes;
+  });
+  return ecrits ?? (await reconstruireDansTransaction());
 }
 
 /** The kept row as it stands, or null; never rebuilt here (a read that must stay light). */
