@@ -65,6 +65,91 @@ export function comparerMaillons(a: Maillon, b: Maillon): number {
   return a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
 }
 
+const CHIFFRE_0 = 48;
+const TIRET = 45;
+const T = 84;
+const DEUX_POINTS = 58;
+const POINT = 46;
+const Z = 90;
+
+/** The decimal number written in h from debut to fin; NaN if anything there is not a digit. */
+function nombreEcrit(h: string, debut: number, fin: number): number {
+  let v = 0;
+  for (let i = debut; i < fin; i++) {
+    const c = h.charCodeAt(i) - CHIFFRE_0;
+    if (c < 0 || c > 9) return NaN;
+    v = v * 10 + c;
+  }
+  return v;
+}
+
+/**
+ * A time written the one way the journal writes it, "AAAA-MM-JJTHH:MM:SS.mmmZ"
+ * with each field in its range, as a number that orders as the text does; NaN
+ * for any other text.
+ */
+function tempsOrdonne(h: string): number {
+  if (h.length !== 24) return NaN;
+  const c = (i: number) => h.charCodeAt(i);
+  if (c(4) !== TIRET || c(7) !== TIRET || c(10) !== T || c(13) !== DEUX_POINTS || c(16) !== DEUX_POINTS || c(19) !== POINT || c(23) !== Z) return NaN;
+  const mois = nombreEcrit(h, 5, 7);
+  const jour = nombreEcrit(h, 8, 10);
+  const heure = nombreEcrit(h, 11, 13);
+  const minute = nombreEcrit(h, 14, 16);
+  const seconde = nombreEcrit(h, 17, 19);
+  if (!(mois >= 1 && mois <= 12 && jour >= 1 && jour <= 31 && heure <= 23 && minute <= 59 && seconde <= 59)) return NaN;
+  return (((((nombreEcrit(h, 0, 4) * 12 + mois - 1) * 31 + jour - 1) * 24 + heure) * 60 + minute) * 60 + seconde) * 1000 + nombreEcrit(h, 20, 23);
+}
+
+/**
+ * The links in journal order, as sorting them with comparerMaillons would give
+ * them. Times are turned into numbers and ordered by the engine's own sort of
+ * numbers: a sort calling the comparison took WebKit some 140 ms for 100,000
+ * entries. Any time of another shape falls back to that sort.
+ */
+export function trierMaillons(m: Maillon[]): Maillon[] {
+  const n = m.length;
+  const temps = new Float64Array(n);
+  for (let i = 0; i < n; i++) {
+    const h = m[i].horodatage;
+    const t = h === null ? NaN : tempsOrdonne(h);
+    if (Number.isNaN(t)) return m.sort(comparerMaillons);
+    temps[i] = t;
+  }
+  const ordonnes = temps.slice().sort();
+  // Each link's key: the rank of its time among all times, then its place in m.
+  const cles = new Float64Array(n);
+  for (let i = 0; i < n; i++) {
+    let bas = 0;
+    let haut = n;
+    while (bas < haut) {
+      const milieu = (bas + haut) >>> 1;
+      if (ordonnes[milieu] < temps[i]) bas = milieu + 1;
+      else haut = milieu;
+    }
+    cles[i] = bas * n + i;
+  }
+  cles.sort();
+  const tries: Maillon[] = new Array(n);
+  const rangs = new Float64Array(n);
+  for (let k = 0; k < n; k++) {
+    const i = cles[k] % n;
+    tries[k] = m[i];
+    rangs[k] = temps[i];
+  }
+  // Links of one same time go by id.
+  for (let debut = 0; debut < n; ) {
+    let fin = debut + 1;
+    while (fin < n && rangs[fin] === rangs[debut]) fin++;
+    if (fin - debut > 1) {
+      const groupe = tries.slice(debut, fin).sort(comparerMaillons);
+      for (let k = debut; k < fin; k++) tries[k] = groupe[k - debut];
+    }
+    debut = fin;
+  }
+  return tries;
+}
+
 /** Walks links already in journal order. */
 export function parcourirChaine(m: readonly Maillon[]): ResultatVerification {
   let attendu: unknown = HASH_INITIAL;
@@ -82,7 +167,7 @@ export function parcourirChaine(m: readonly Maillon[]): ResultatVerification {
  * hashes them as they come, and walks the chain once all are in.
  */
 export class VerificateurChaine {
-  private readonly maillons: Maillon[] = [];
+  private maillons: Maillon[] = [];
 
   /** `empreintes`, when given, are the lot's digests already computed elsewhere (natively). */
   ajouter(lot: readonly EntreeJournal[], empreintes?: readonly string[]): void {
@@ -91,7 +176,8 @@ export class VerificateurChaine {
 
   /** The links in journal order. */
   tries(): Maillon[] {
-    return this.maillons.sort(comparerMaillons);
+    this.maillons = trierMaillons(this.maillons);
+    return this.maillons;
   }
 
   resultat(): ResultatVerification {
