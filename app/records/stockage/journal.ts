@@ -14,7 +14,7 @@ import { empreinteSha256 } from '../empreinte';
 import { maintenantIso, nouvelUuid } from '../ids';
 import { base, signalerApresValidation, table } from './base';
 import { annoncerApresValidation } from './teteJournal';
-import { NB_PLAGES, empreintesEnTravailleur, empreintesNatives, lireMaillons } from './lectureJournal';
+import { NB_PLAGES, empreintesEnTravailleurs, empreintesNatives, lireMaillons } from './lectureJournal';
 
 export { HASH_INITIAL, texteChaine, type EntreeJournal, type ResultatVerification } from '../chaineJournal';
 
@@ -101,7 +101,7 @@ export async function verifierJournalParcouru(): Promise<ChaineVerifiee> {
   if (typeof Worker === 'undefined') {
     return parcourue(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, empreintesNatives));
   }
-  const travailleur = empreintesEnTravailleur();
+  const travailleur = empreintesEnTravailleurs(2);
   try {
     return parcourue(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, travailleur.empreintes));
   } finally {

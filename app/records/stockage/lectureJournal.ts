@@ -89,3 +89,16 @@ export function empreintesEnTravailleur(): { empreintes: Empreintes; fermer(): v
   };
   return { empreintes, fermer: () => travailleur.terminate() };
 }
+
+/**
+ * Lots handed in turn to a few such workers: one alone fell behind the reads,
+ * and the check waited for the last lots' digests after the last read.
+ */
+export function empreintesEnTravailleurs(nombre: number): { empreintes: Empreintes; fermer(): void } {
+  const travailleurs = Array.from({ length: Math.max(1, nombre) }, empreintesEnTravailleur);
+  let tour = 0;
+  return {
+    empreintes: (lot) => travailleurs[tour++ % travailleurs.length].empreintes(lot),
+    fermer: () => travailleurs.forEach((t) => t.fermer()),
+  };
+}
