@@ -36,6 +36,25 @@ export function surChangement(ecouteur: Ecouteur): () => void {
   };
 }
 
+/**
+ * How many committed writes touched one of `tables` since the first call: a
+ * read taken apart from the writes stands only if the count did not move
+ * meanwhile. Listens from its first call on.
+ */
+export function compteurChangements(tables: readonly string[]): () => number {
+  let n = 0;
+  let suivi = false;
+  return () => {
+    if (!suivi) {
+      suivi = true;
+      surChangement((touchees) => {
+        if (tables.some((t) => touchees.has(t))) n++;
+      });
+    }
+    return n;
+  };
+}
+
 /** Called by the store once a write has committed; never from inside a transaction. */
 export function signalerChangement(tables: Iterable<string>, details: DetailsChangement = SANS_DETAILS): void {
   const ensemble: ReadonlySet<string> = new Set(tables);

@@ -7,7 +7,7 @@ import { MODULES } from '../catalogue';
 import type { FicheModule } from '../catalogue-types';
 import { CLE_META_COMPTES, TABLE_META } from '../cles';
 import { EcartsCaisse, TABLE_CAISSE, type GroupeCaisse } from '../cumulsCaisse';
-import { surChangement } from '../changements';
+import { compteurChangements } from '../changements';
 import { base, table } from './base';
 import { appliquerEcartsCaisse, effectifsCaisse, lireMoisCaisse, poserCumulsCaisse, reconstruireCumulsCaisse } from './cumulsCaisse';
 import { lireToutesFiches } from './lectureDirecte';
@@ -137,9 +137,7 @@ async function reconstruireDansTransaction(): Promise<ComptesTables> {
   });
 }
 
-/** Writes to the module tables heard so far: a rebuild read apart from them stands only if none came meanwhile. */
-let changements = 0;
-let suivi = false;
+const changementsModules = compteurChangements(tablesModules());
 
 /**
  * The tables read the way the kept copies read them (key ranges, read-only):
@@ -149,13 +147,7 @@ let suivi = false;
  * transaction with the row.
  */
 async function reconstruire(): Promise<ComptesTables> {
-  if (!suivi) {
-    suivi = true;
-    surChangement((tables) => {
-      if (tablesModules().some((t) => tables.has(t))) changements++;
-    });
-  }
-  const depart = changements;
+  const depart = changementsModules();
   const comptes: ComptesTables = {};
   for (const nom of tablesModules()) {
     const lots = await lireToutesFiches(nom, compterListe);
@@ -166,7 +158,7 @@ async function reconstruire(): Promise<ComptesTables> {
     // a write committed before it has been told by then.
     const deja = await lireLigne();
     if (deja) return deja;
-    if (changements !== depart) return null;
+    if (changementsModules() !== depart) return null;
     await ecrireLigne(comptes);
     return comptes;
   });

@@ -6,7 +6,7 @@
 import { DRAPEAU_FORMATION, EcartsCaisse, GroupesCaisse, TABLE_CAISSE, type GroupeCaisse } from '../cumulsCaisse';
 import type { FicheModule } from '../catalogue-types';
 import { TABLE_META } from '../cles';
-import { surChangement } from '../changements';
+import { compteurChangements } from '../changements';
 import { base, table } from './base';
 import { lireToutesFiches } from './lectureDirecte';
 
@@ -122,9 +122,8 @@ export async function poserCumulsCaisse(fiches: readonly FicheModule[]): Promise
   await ecrireTout(new EcartsCaisse().ajouterFiches(fiches));
 }
 
-/** Bumped by each committed change of the cash book: a rebuild read across one is not kept. */
-let changements = 0;
-let suivi = false;
+/** Committed changes of the cash book: a rebuild read across one is not kept. */
+const changementsCaisse = compteurChangements([TABLE_CAISSE]);
 
 /**
  * Reads the whole table as the screens do (ranges of keys in one read-only
@@ -134,20 +133,14 @@ let suivi = false;
  * with every write to the cash book waiting on it.
  */
 export async function reconstruireCumulsCaisse(): Promise<void> {
-  if (!suivi) {
-    suivi = true;
-    surChangement((tables) => {
-      if (tables.has(TABLE_CAISSE)) changements++;
-    });
-  }
-  const depart = changements;
+  const depart = changementsCaisse();
   const e = new EcartsCaisse();
   await lireToutesFiches(TABLE_CAISSE, (lot) => e.ajouterFiches(lot));
   await base().transaction('rw', [meta()], async () => {
     // Asked first, so that the check runs once the transaction is under way:
     // a write committed before it has been told by then.
     await marquee();
-    if (changements !== depart) return;
+    if (changementsCaisse() !== depart) return;
     await effacer();
     await ecrireTout(e);
   });

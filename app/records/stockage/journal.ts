@@ -101,6 +101,7 @@ export async function verifierJournalParcouru(): Promise<ChaineVerifiee> {
   if (typeof Worker === 'undefined') {
     return parcourue(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, empreintesNatives));
   }
+  // Two keep up with the reads of the window's store, where one fell behind them.
   const travailleur = empreintesEnTravailleurs(2);
   try {
     return parcourue(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, travailleur.empreintes));
