@@ -50,7 +50,8 @@ node_modules/.package-lock.json: package.json package-lock.json
 PBKDF2_WASM := app/records/pbkdf2/pbkdf2.wasm app/records/pbkdf2/pbkdf2-simd.wasm
 PBKDF2_CLANG := clang --target=wasm32 -O3 -mbulk-memory -nostdlib -Wl,--no-entry \
   -Wl,--export=adresse_tampon -Wl,--export=preparer -Wl,--export=commencer_bloc \
-  -Wl,--export=iterer -Wl,--export=finir_bloc -Wl,--export=oublier
+  -Wl,--export=iterer -Wl,--export=finir_bloc -Wl,--export=oublier \
+  -Wl,--export=empreintes_lot -Wl,--export=__heap_base
 app/records/pbkdf2/pbkdf2.wasm: app/records/pbkdf2/pbkdf2.c .deps/apt.stamp
 	$(PBKDF2_CLANG) -o $@ $<
 app/records/pbkdf2/pbkdf2-simd.wasm: app/records/pbkdf2/pbkdf2.c .deps/apt.stamp

@@ -146,6 +146,21 @@ static void hacher(u32 h[8], const u8 *m, u32 n, u32 deja) {
   }
 }
 
+/* Digests of n messages laid end to end from `debut`, their byte lengths in
+ * `longueurs`; each digest's 32 bytes go to `sortie`, one after the other.
+ * The journal check hashes a lot in one call, where WebCrypto took a promise,
+ * a text encoding and a hex conversion per entry. */
+void empreintes_lot(const u8 *debut, const u32 *longueurs, u32 n, u8 *sortie) {
+  for (u32 i = 0; i < n; i++) {
+    u32 h[8];
+    for (int k = 0; k < 8; k++) h[k] = H0[k];
+    hacher(h, debut, longueurs[i], 0);
+    for (int k = 0; k < 8; k++) { sortie[4 * k] = h[k] >> 24; sortie[4 * k + 1] = h[k] >> 16; sortie[4 * k + 2] = h[k] >> 8; sortie[4 * k + 3] = h[k]; }
+    debut += longueurs[i];
+    sortie += 32;
+  }
+}
+
 /* Room for the secret, the salt and the output, handed over by the page. */
 u8 tampon[1 << 16];
 
