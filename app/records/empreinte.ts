@@ -12,8 +12,9 @@ const encodeur = new TextEncoder();
 
 const HEX = Array.from({ length: 256 }, (_, o) => o.toString(16).padStart(2, '0'));
 
-function hex(tampon: ArrayBuffer): string {
-  const octets = new Uint8Array(tampon);
+/** Bytes as lower-case hex digits, two per byte. */
+export function hexOctets(tampon: ArrayBuffer | Uint8Array): string {
+  const octets = tampon instanceof Uint8Array ? tampon : new Uint8Array(tampon);
   let h = '';
   for (let i = 0; i < octets.length; i++) h += HEX[octets[i]];
   return h;
@@ -28,7 +29,7 @@ export async function empreintesSha256Natives(textes: readonly string[]): Promis
   const subtle: SubtleCrypto | undefined = globalThis.crypto?.subtle;
   if (!subtle) return undefined;
   try {
-    return await Promise.all(textes.map((t) => subtle.digest('SHA-256', encodeur.encode(t)).then(hex)));
+    return await Promise.all(textes.map((t) => subtle.digest('SHA-256', encodeur.encode(t)).then(hexOctets)));
   } catch {
     return undefined;
   }

@@ -2,6 +2,7 @@
 // check's hashing workers. Through WebCrypto each entry cost a promise, a text
 // encoding and a hex conversion: on two processors that work could not hide
 // behind the reads. The compression is the PBKDF2 module's own.
+import { hexOctets } from '../empreinte';
 import initialiserScalaire from './pbkdf2.wasm?init';
 
 interface ExportsLot {
@@ -21,7 +22,6 @@ function charger(): Promise<ExportsLot | null> {
 }
 
 const encodeur = new TextEncoder();
-const HEX = Array.from({ length: 256 }, (_, o) => o.toString(16).padStart(2, '0'));
 const PAGE = 65536;
 
 /** The texts' digests (of their UTF-8 bytes), 64 hex digits each, end to end; undefined without WebAssembly. */
@@ -46,7 +46,5 @@ export async function empreintesLot(textes: readonly string[]): Promise<string |
     position += written;
   }
   w.empreintes_lot(debut, longueurs, n, sortie);
-  const morceaux: string[] = new Array(32 * n);
-  for (let i = 0; i < 32 * n; i++) morceaux[i] = HEX[memoire[sortie + i]];
-  return morceaux.join('');
+  return hexOctets(memoire.subarray(sortie, sortie + 32 * n));
 }

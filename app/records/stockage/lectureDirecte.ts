@@ -38,14 +38,17 @@ export async function lireFichesRecentes(nomTable: string, n: number): Promise<F
 }
 
 /**
- * One read-only transaction on a table, through IndexedDB itself: `demander`
- * makes its requests and gives what to resolve with once the transaction is
- * complete. A handler that throws aborts it, and the promise rejects.
+ * One read-only transaction on a table of an open database: `demander` makes
+ * its requests and gives what to resolve with once the transaction is
+ * complete (a promise is waited for). A handler that throws aborts it, and the
+ * promise rejects.
  */
-async function lectureDirecte<T>(nomTable: string, demander: (store: IDBObjectStore) => () => T): Promise<T> {
-  const db = base();
-  if (!db.isOpen()) await db.open();
-  const idb = db.backendDB();
+export function transactionLecture<T>(
+  idb: IDBDatabase,
+  nomTable: string,
+  demander: (store: IDBObjectStore) => () => T | Promise<T>,
+  interruption = 'Lecture interrompue',
+): Promise<T> {
   return new Promise((resoudre, rejeter) => {
     let tx: IDBTransaction;
     try {
@@ -56,8 +59,15 @@ async function lectureDirecte<T>(nomTable: string, demander: (store: IDBObjectSt
     }
     const resultat = demander(tx.objectStore(nomTable));
     tx.oncomplete = () => resoudre(resultat());
-    tx.onabort = () => rejeter(tx.error ?? new Error('Lecture interrompue'));
+    tx.onabort = () => rejeter(tx.error ?? new Error(interruption));
   });
+}
+
+/** The same on the store's own database, opened first if need be. */
+async function lectureDirecte<T>(nomTable: string, demander: (store: IDBObjectStore) => () => T): Promise<T> {
+  const db = base();
+  if (!db.isOpen()) await db.open();
+  return transactionLecture(db.backendDB(), nomTable, demander);
 }
 
 /**

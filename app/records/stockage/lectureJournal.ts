@@ -8,6 +8,7 @@
 // calling thread a task and a promise per entry, half a plain read again.
 import { VerificateurChaine, texteChaine, type EntreeJournal, type Maillon } from '../chaineJournal';
 import { empreintesSha256Natives } from '../empreinte';
+import { transactionLecture } from './lectureDirecte';
 import { COUPES_DEMI_HEX, plageEntre } from './plages';
 
 /**
@@ -28,29 +29,25 @@ export const empreintesNatives: Empreintes = (lot) => empreintesSha256Natives(lo
  * without a round trip between them while the ones already in are hashed.
  */
 export function lireMaillons(db: IDBDatabase, nomTable: string, debut: number, fin: number, empreintes?: Empreintes): Promise<Maillon[]> {
-  return new Promise((resoudre, rejeter) => {
-    const verificateur = new VerificateurChaine();
-    let hachage: Promise<void> = Promise.resolve();
-    let tx: IDBTransaction;
-    try {
-      tx = db.transaction(nomTable, 'readonly');
-    } catch (erreur) {
-      rejeter(erreur);
-      return;
-    }
-    const store = tx.objectStore(nomTable);
-    for (let k = debut; k < fin; k++) {
-      const requete = store.getAll(plageEntre(COUPES, k));
-      requete.onsuccess = () => {
-        const lot = requete.result as EntreeJournal[];
-        // Hashing starts at once; only the adding waits its turn.
-        const calculees = empreintes?.(lot);
-        hachage = hachage.then(async () => verificateur.ajouter(lot, await calculees));
-      };
-    }
-    tx.oncomplete = () => hachage.then(() => resoudre(verificateur.tries()), rejeter);
-    tx.onabort = () => rejeter(tx.error ?? new Error('Lecture du journal interrompue'));
-  });
+  return transactionLecture(
+    db,
+    nomTable,
+    (store) => {
+      const verificateur = new VerificateurChaine();
+      let hachage: Promise<void> = Promise.resolve();
+      for (let k = debut; k < fin; k++) {
+        const requete = store.getAll(plageEntre(COUPES, k));
+        requete.onsuccess = () => {
+          const lot = requete.result as EntreeJournal[];
+          // Hashing starts at once; only the adding waits its turn.
+          const calculees = empreintes?.(lot);
+          hachage = hachage.then(async () => verificateur.ajouter(lot, await calculees));
+        };
+      }
+      return () => hachage.then(() => verificateur.tries());
+    },
+    'Lecture du journal interrompue',
+  );
 }
 
 /** Hashes in a worker; one that fails leaves the lots to the native digest here. */
