@@ -103,8 +103,15 @@ async function deverrouiller(cible: Cible): Promise<{ accueilMs: number; comptes
   return mesure(cible, MESURER_DEVERROUILLAGE, [PIN]);
 }
 
-/** Everything after seeding; `memoire` reads the processes once the module is open. */
-async function mesurer(cible: Cible, memoire?: () => string): Promise<void> {
+/** Everything after seeding; `memoire` reads the processes at the lock screen and once the module is open. */
+async function mesurer(cible: Cible, memoire?: (jugee?: boolean) => string): Promise<void> {
+  if (memoire) {
+    // What the processes hold before a record is read: the part of the
+    // memory goal that no change to the page can take away.
+    await cible.redemarrer();
+    await new Promise((r) => setTimeout(r, 3000));
+    noter(`${cible.nom} — memory at the lock screen, nothing read yet: ${memoire(false)}`);
+  }
   // The first start on data written from outside (a store from before the counts were kept).
   const premier = await deverrouiller(cible);
   bilan(cible, 'first unlock on the seeded store → dashboard with counts', `${ms(premier.comptesMs)} (shows ${premier.texte})`);
@@ -187,11 +194,12 @@ test('Chromium', async ({ page }) => {
 });
 
 /** PSS of the window's host, web and network processes (ours: they carry its LOCALAPPDATA). */
-function pss(atelier: AtelierBureau): string {
+function pss(atelier: AtelierBureau, jugee = true): string {
   const parNom = pssFenetre(atelier.localAppData);
   const total = [...parNom.values()].reduce((a, b) => a + b, 0) / 1024;
   const detail = [...parNom].map(([n, ko]) => `${n} ${(ko / 1024).toFixed(0)} MB`).join(', ');
-  return `PSS host + web + network ${total.toFixed(0)} MB (${detail}) (goal ≤ 280 MB: ${total <= 280 ? 'met' : 'NOT met'})`;
+  const verdict = jugee ? ` (goal ≤ 280 MB: ${total <= 280 ? 'met' : 'NOT met'})` : '';
+  return `PSS host + web + network ${total.toFixed(0)} MB (${detail})${verdict}`;
 }
 
 test('real window (WebKitGTK)', async () => {
@@ -205,7 +213,7 @@ test('real window (WebKitGTK)', async () => {
     await atelier.attendre(present('accueil'));
     const cible = cibleFenetre(atelier);
     await semer(cible);
-    await mesurer(cible, () => pss(atelier));
+    await mesurer(cible, (jugee) => pss(atelier, jugee));
   } finally {
     await atelier.arreter();
   }
