@@ -1,7 +1,7 @@
 // SHA-256 of a whole lot of texts in one WebAssembly call, for the journal
-// check's hashing workers. Through WebCrypto each entry cost a promise, a text
-// encoding and a hex conversion: on two processors that work could not hide
-// behind the reads. The compression is the PBKDF2 module's own.
+// check. Through WebCrypto each entry cost a promise, a text encoding and a
+// hex conversion: on two processors that work could not hide behind the
+// reads. The compression is the PBKDF2 module's own.
 import { hexOctets } from '../empreinte';
 import initialiserScalaire from './pbkdf2.wasm?init';
 

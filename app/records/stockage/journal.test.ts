@@ -13,8 +13,18 @@ import {
   type EntreeJournal,
 } from './journal';
 
+// The check hashes lots in WebAssembly; where that is missing it falls back on the native digest.
+const digestsEnLot = vi.hoisted(() => ({ coupes: false }));
+vi.mock('../pbkdf2/empreintesLot', async (importOriginal) => {
+  const vrai = await importOriginal<typeof import('../pbkdf2/empreintesLot')>();
+  return { empreintesLot: (textes: readonly string[]) => (digestsEnLot.coupes ? Promise.resolve(undefined) : vrai.empreintesLot(textes)) };
+});
+
 baseIsoleeParTest();
-afterEach(() => vi.useRealTimers());
+afterEach(() => {
+  vi.useRealTimers();
+  digestsEnLot.coupes = false;
+});
 
 const entrees = () => table<EntreeJournal>('journal');
 const dansLOrdre = async () => (await lireJournalRecent(1_000_000)).reverse();
@@ -64,7 +74,12 @@ describe('journal chain', () => {
     },
   ];
 
-  it.each(alterations)('$nom', async ({ alterer, index }) => {
+  const chemins = [
+    { chemin: 'lots hashed in WebAssembly', coupes: false },
+    { chemin: 'native digests, without WebAssembly', coupes: true },
+  ];
+  it.each(chemins.flatMap((c) => alterations.map((a) => ({ ...a, ...c }))))('$nom ($chemin)', async ({ alterer, index, coupes }) => {
+    digestsEnLot.coupes = coupes;
     const liste = await cinqEntrees();
     expect((await verifierJournal()).intact).toBe(true);
     await alterer(liste);

@@ -14,7 +14,7 @@ import { empreinteSha256 } from '../empreinte';
 import { maintenantIso, nouvelUuid } from '../ids';
 import { base, signalerApresValidation, table } from './base';
 import { annoncerApresValidation } from './teteJournal';
-import { NB_PLAGES, empreintesEnTravailleurs, empreintesNatives, lireMaillons } from './lectureJournal';
+import { NB_PLAGES, empreintesEnLot, lireMaillons } from './lectureJournal';
 
 export { HASH_INITIAL, texteChaine, type EntreeJournal, type ResultatVerification } from '../chaineJournal';
 
@@ -98,16 +98,7 @@ export async function verifierJournalParcouru(): Promise<ChaineVerifiee> {
     resultat: parcourirChaine(maillons),
     hashA: (position) => (maillons[position] ? String(maillons[position].hashCourant) : undefined),
   });
-  if (typeof Worker === 'undefined') {
-    return parcourue(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, empreintesNatives));
-  }
-  // Two keep up with the reads of the window's store, where one fell behind them.
-  const travailleur = empreintesEnTravailleurs(2);
-  try {
-    return parcourue(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, travailleur.empreintes));
-  } finally {
-    travailleur.fermer();
-  }
+  return parcourue(await lireMaillons(db.backendDB(), TABLE_JOURNAL, 0, NB_PLAGES, empreintesEnLot));
 }
 
 /** The n entries that come last in journal order, newest first. */

@@ -4,10 +4,13 @@
 // On the page's own connection rather than in workers: WebKit serves a
 // worker's IndexedDB through the page's thread and copies every result across
 // threads once more, which made the check three times slower than a plain read.
-// The hashing, though, goes to a worker: even the native digest costs the
-// calling thread a task and a promise per entry, half a plain read again.
+// The hashing stays on the page's thread too, one WebAssembly call per lot:
+// the native digest costs a task and a promise per entry, half a plain read
+// again, and hashing workers cost more in messages and in competing for two
+// processors than the hashing itself.
 import { VerificateurChaine, texteChaine, type EntreeJournal, type Maillon } from '../chaineJournal';
 import { empreintesSha256Natives } from '../empreinte';
+import { empreintesLot } from '../pbkdf2/empreintesLot';
 import { transactionLecture } from './lectureDirecte';
 import { COUPES_DEMI_HEX, plageEntre } from './plages';
 
@@ -18,10 +21,16 @@ import { COUPES_DEMI_HEX, plageEntre } from './plages';
 const COUPES = COUPES_DEMI_HEX;
 export const NB_PLAGES = COUPES.length + 1;
 
-/** Digests of a lot computed elsewhere (natively); undefined leaves them to the script digest. */
+/** Digests of a lot computed apart from the walk; undefined leaves them to the script digest. */
 export type Empreintes = (lot: readonly EntreeJournal[]) => Promise<readonly string[] | undefined>;
 
-export const empreintesNatives: Empreintes = (lot) => empreintesSha256Natives(lot.map(texteChaine));
+/** A lot's digests in one WebAssembly call; without WebAssembly, the native digest's. */
+export const empreintesEnLot: Empreintes = async (lot) => {
+  const textes = lot.map(texteChaine);
+  const bout = await empreintesLot(textes).catch(() => undefined);
+  if (bout === undefined || bout.length !== 64 * lot.length) return empreintesSha256Natives(textes);
+  return Array.from(lot, (_, i) => bout.slice(64 * i, 64 * i + 64));
+};
 
 /**
  * Links of the entries in ranges [debut, fin), in journal order. One
@@ -48,54 +57,4 @@ export function lireMaillons(db: IDBDatabase, nomTable: string, debut: number, f
     },
     'Lecture du journal interrompue',
   );
-}
-
-/** Hashes in a worker; one that fails leaves the lots to the native digest here. */
-export function empreintesEnTravailleur(): { empreintes: Empreintes; fermer(): void } {
-  let w: Worker | null = null;
-  try {
-    w = new Worker(new URL('./journal.worker.ts', import.meta.url), { type: 'module' });
-  } catch {
-    return { empreintes: empreintesNatives, fermer: () => undefined };
-  }
-  const travailleur = w;
-  const attentes = new Map<number, (empreintes: string | undefined) => void>();
-  let numero = 0;
-  let enPanne = false;
-  const panne = () => {
-    enPanne = true;
-    for (const suite of attentes.values()) suite(undefined);
-    attentes.clear();
-  };
-  travailleur.onmessage = (e: MessageEvent<{ numero: number; empreintes: string }>) => {
-    attentes.get(e.data.numero)?.(e.data.empreintes);
-    attentes.delete(e.data.numero);
-  };
-  travailleur.onerror = panne;
-  const empreintes: Empreintes = async (lot) => {
-    if (enPanne) return empreintesNatives(lot);
-    const textes = lot.map(texteChaine);
-    const longueurs = Int32Array.from(textes, (t) => t.length);
-    const n = ++numero;
-    const recues = await new Promise<string | undefined>((suite) => {
-      attentes.set(n, suite);
-      travailleur.postMessage({ numero: n, texte: textes.join(''), longueurs }, [longueurs.buffer]);
-    });
-    if (recues === undefined || recues.length !== 64 * lot.length) return empreintesNatives(lot);
-    return Array.from(lot, (_, i) => recues.slice(64 * i, 64 * i + 64));
-  };
-  return { empreintes, fermer: () => travailleur.terminate() };
-}
-
-/**
- * Lots handed in turn to a few such workers: one alone fell behind the reads,
- * and the check waited for the last lots' digests after the last read.
- */
-export function empreintesEnTravailleurs(nombre: number): { empreintes: Empreintes; fermer(): void } {
-  const travailleurs = Array.from({ length: Math.max(1, nombre) }, empreintesEnTravailleur);
-  let tour = 0;
-  return {
-    empreintes: (lot) => travailleurs[tour++ % travailleurs.length].empreintes(lot),
-    fermer: () => travailleurs.forEach((t) => t.fermer()),
-  };
 }
