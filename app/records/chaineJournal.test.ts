@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { comparerMaillons, trierMaillons, type Maillon } from './chaineJournal';
+import { VerificateurChaine, comparerMaillons, trierMaillons, type EntreeJournal, type Maillon } from './chaineJournal';
 
 const lien = (horodatage: string | null, id: string): Maillon => ({ id, horodatage, hashPrecedent: '', hashCourant: id, empreinteJuste: true });
 
@@ -28,5 +28,21 @@ describe('links put in journal order', () => {
   it.each(cas)('%s', (_nom, liens) => {
     const attendu = [...liens].sort(comparerMaillons).map((m) => m.id);
     expect(trierMaillons(melanger(liens)).map((m) => m.id)).toEqual(attendu);
+  });
+
+  // The check orders each lot as it arrives and merges the lots at the end.
+  const entree = (m: Maillon) => ({ id: m.id, horodatage: m.horodatage, hash_courant: m.id }) as unknown as EntreeJournal;
+  it.each(cas)('%s, read in lots of uneven sizes', (_nom, liens) => {
+    const attendu = [...liens].sort(comparerMaillons).map((m) => m.id);
+    for (const tailles of [[1], [5, 1, 17, 2], [1000]]) {
+      const verificateur = new VerificateurChaine();
+      const melanges = melanger(liens, 11);
+      for (let debut = 0, k = 0; debut < melanges.length; k++) {
+        const lot = melanges.slice(debut, debut + tailles[k % tailles.length]).map(entree);
+        verificateur.ajouter(lot, lot.map((e) => e.hash_courant));
+        debut += lot.length;
+      }
+      expect(verificateur.tries().map((m) => m.id)).toEqual(attendu);
+    }
   });
 });

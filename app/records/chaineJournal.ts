@@ -101,19 +101,31 @@ function tempsOrdonne(h: string): number {
   return (((((nombreEcrit(h, 0, 4) * 12 + mois - 1) * 31 + jour - 1) * 24 + heure) * 60 + minute) * 60 + seconde) * 1000 + nombreEcrit(h, 20, 23);
 }
 
+/** Links in journal order beside their times as numbers (NaN for a time of another shape, or none). */
+interface Suite {
+  maillons: Maillon[];
+  temps: Float64Array;
+}
+
+function tempsDe(m: Maillon): number {
+  return m.horodatage === null ? NaN : tempsOrdonne(m.horodatage);
+}
+
 /**
  * The links in journal order, as sorting them with comparerMaillons would give
  * them. Times are turned into numbers and ordered by the engine's own sort of
  * numbers: a sort calling the comparison took WebKit some 140 ms for 100,000
  * entries. Any time of another shape falls back to that sort.
  */
-export function trierMaillons(m: Maillon[]): Maillon[] {
+function trierSuite(m: Maillon[]): Suite {
   const n = m.length;
   const temps = new Float64Array(n);
   for (let i = 0; i < n; i++) {
-    const h = m[i].horodatage;
-    const t = h === null ? NaN : tempsOrdonne(h);
-    if (Number.isNaN(t)) return m.sort(comparerMaillons);
+    const t = tempsDe(m[i]);
+    if (Number.isNaN(t)) {
+      const tries = m.sort(comparerMaillons);
+      return { maillons: tries, temps: Float64Array.from(tries, tempsDe) };
+    }
     temps[i] = t;
   }
   const ordonnes = temps.slice().sort();
@@ -147,7 +159,47 @@ export function trierMaillons(m: Maillon[]): Maillon[] {
     }
     debut = fin;
   }
-  return tries;
+  return { maillons: tries, temps: rangs };
+}
+
+export function trierMaillons(m: Maillon[]): Maillon[] {
+  return trierSuite(m).maillons;
+}
+
+/**
+ * Two lists in journal order made one, in that order. Times of the usual shape
+ * decide by their numbers; equal times, and any other shape, by comparerMaillons.
+ * Among equals, a's links come first: merging lists in the order they were
+ * given keeps the order one stable sort of them all would give.
+ */
+function fusionner(a: Suite, b: Suite): Suite {
+  const na = a.maillons.length;
+  const nb = b.maillons.length;
+  const maillons: Maillon[] = new Array(na + nb);
+  const temps = new Float64Array(na + nb);
+  let i = 0;
+  let j = 0;
+  let k = 0;
+  while (i < na && j < nb) {
+    const x = a.temps[i];
+    const y = b.temps[j];
+    if (x < y || (!(x > y) && comparerMaillons(a.maillons[i], b.maillons[j]) <= 0)) {
+      temps[k] = x;
+      maillons[k++] = a.maillons[i++];
+    } else {
+      temps[k] = y;
+      maillons[k++] = b.maillons[j++];
+    }
+  }
+  for (; i < na; i++, k++) {
+    temps[k] = a.temps[i];
+    maillons[k] = a.maillons[i];
+  }
+  for (; j < nb; j++, k++) {
+    temps[k] = b.temps[j];
+    maillons[k] = b.maillons[j];
+  }
+  return { maillons, temps };
 }
 
 /** Walks links already in journal order. */
@@ -164,20 +216,30 @@ export function parcourirChaine(m: readonly Maillon[]): ResultatVerification {
 
 /**
  * Takes entries in any order (they are read by primary key, the fast way),
- * hashes them as they come, and walks the chain once all are in.
+ * hashes and orders each lot as it comes, and merges the lots and walks the
+ * chain once all are in: sorting the whole journal at the end kept the check
+ * waiting some 50 ms after its last read.
  */
 export class VerificateurChaine {
-  private maillons: Maillon[] = [];
+  private suites: Suite[] = [];
 
   /** `empreintes`, when given, are the lot's digests already computed elsewhere (natively). */
   ajouter(lot: readonly EntreeJournal[], empreintes?: readonly string[]): void {
-    for (let i = 0; i < lot.length; i++) this.maillons.push(maillon(lot[i], empreintes?.[i]));
+    const maillons: Maillon[] = new Array(lot.length);
+    for (let i = 0; i < lot.length; i++) maillons[i] = maillon(lot[i], empreintes?.[i]);
+    this.suites.push(trierSuite(maillons));
   }
 
   /** The links in journal order. */
   tries(): Maillon[] {
-    this.maillons = trierMaillons(this.maillons);
-    return this.maillons;
+    let tour = this.suites;
+    while (tour.length > 1) {
+      const suivant: Suite[] = [];
+      for (let i = 0; i < tour.length; i += 2) suivant.push(i + 1 < tour.length ? fusionner(tour[i], tour[i + 1]) : tour[i]);
+      tour = suivant;
+    }
+    this.suites = tour;
+    return tour[0]?.maillons ?? [];
   }
 
   resultat(): ResultatVerification {
