@@ -3,7 +3,8 @@
 // Unlock → dashboard with its counts, module open → first rows and whole list,
 // keystroke → narrowed list, journal check and its ratio to a raw primary-key
 // read of the same entries, and in the window the memory (PSS) of the host,
-// web and network processes once the module is open.
+// web and network processes at the lock screen, at the dashboard and once the
+// module is open.
 // Run by hand: make build && npx playwright test -c bench/echelle/playwright.config.ts
 // (TALVEN_EXECUTABLE and BANC_DIST measure another build, BANC_PROJET=chromium|fenetre one side only).
 import { createHash, randomUUID } from 'node:crypto';
@@ -18,6 +19,7 @@ import { genererFiches } from '../modules/page/generer';
 import { pssFenetre } from '../memoire';
 import {
   ALLER,
+  ATTENTE,
   DERNIERE_ENTREE,
   ECOUTER_FRAPPES,
   ECRIRE,
@@ -116,6 +118,9 @@ async function mesurer(cible: Cible, memoire?: (jugee?: boolean) => string): Pro
   const premier = await deverrouiller(cible);
   bilan(cible, 'first unlock on the seeded store → dashboard with counts', `${ms(premier.comptesMs)} (shows ${premier.texte})`);
   expect(Number(premier.texte)).toBeGreaterThanOrEqual(N);
+  // That start also rebuilds the rows kept beside the records (the alerts'
+  // tallies among them); the later starts read them, as a shop's do.
+  await mesure(cible, `${ATTENTE}\nattendre(() => q('[data-testid="alerte-retard"]'), () => { window.__mesureBanc = { ms: 1 }; });`);
 
   const deverrouillages: { accueilMs: number; comptesVusMs: number; comptesMs: number }[] = [];
   for (let i = 0; i < TOURS; i++) deverrouillages.push(await deverrouiller(cible));
@@ -125,7 +130,17 @@ async function mesurer(cible: Cible, memoire?: (jugee?: boolean) => string): Pro
   bilan(cible, 'unlock → dashboard with counts (median)', ms(unlock), '≤ 400 ms', unlock <= 400);
   bilan(cible, 'dashboard on screen → its counts shown (median)', ms(comptes), '≤ 30 ms', comptes <= 30);
 
-  // Module: the first open after unlock, then returns to it from the dashboard.
+  // A first open after a look at the dashboard, which reads ahead behind it;
+  // in the window, what the dashboard's own reads leave is read meanwhile.
+  await deverrouiller(cible);
+  await new Promise((r) => setTimeout(r, 3000));
+  if (memoire) noter(`${cible.nom} — memory at the dashboard, 3 s after unlock: ${memoire(false)}`);
+  const apresTableau = await mesure<{ premieresMs: number; completMs: number }>(cible, MESURER_OUVERTURE, ['nav-' + MODULE.id, MODULE.id, N]);
+  bilan(cible, 'first module open 3 s after unlock → first rows painted', ms(apresTableau.premieresMs), '≤ 200 ms', apresTableau.premieresMs <= 200);
+  bilan(cible, 'first module open 3 s after unlock → whole list ready', ms(apresTableau.completMs), '≤ 800 ms', apresTableau.completMs <= 800);
+
+  // Module: the first open straight after unlock, then returns to it from the dashboard.
+  await deverrouiller(cible);
   const ouvertures: { premieresMs: number; completMs: number }[] = [];
   for (let i = 0; i <= TOURS; i++) {
     ouvertures.push(await mesure(cible, MESURER_OUVERTURE, ['nav-' + MODULE.id, MODULE.id, N]));
@@ -137,8 +152,8 @@ async function mesurer(cible: Cible, memoire?: (jugee?: boolean) => string): Pro
     if (i < TOURS) await mesure(cible, ALLER, ['nav-accueil', 'accueil']);
   }
   const [froide, ...retours] = ouvertures;
-  bilan(cible, 'first module open → first rows painted', ms(froide.premieresMs), '≤ 200 ms', froide.premieresMs <= 200);
-  bilan(cible, 'first module open → whole list ready', ms(froide.completMs), '≤ 800 ms', froide.completMs <= 800);
+  bilan(cible, 'first module open straight after unlock → first rows painted', ms(froide.premieresMs), '≤ 200 ms', froide.premieresMs <= 200);
+  bilan(cible, 'first module open straight after unlock → whole list ready', ms(froide.completMs), '≤ 800 ms', froide.completMs <= 800);
   const retourPremieres = mediane(retours.map((o) => o.premieresMs));
   const retourComplet = mediane(retours.map((o) => o.completMs));
   bilan(cible, 'module opened again → first rows painted (median)', ms(retourPremieres), '≤ 200 ms', retourPremieres <= 200);
