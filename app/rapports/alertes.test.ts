@@ -3,7 +3,8 @@ import 'fake-indexeddb/auto';
 import { describe, expect, it } from 'vitest';
 import { enregistrerFiche, signalerChangement, supprimerFiches, type FicheModule } from '../records';
 import { baseIsoleeParTest } from '../records/stockage/test-outils';
-import { SuiviAlertes, type CompteAlertes } from './alertes';
+import { compteDesTallies, tallyDeFiches } from '../records';
+import { SuiviAlertes, compterAlertes, type CompteAlertes } from './alertes';
 import { PIECES, REPARATIONS } from './calcul';
 
 baseIsoleeParTest();
@@ -27,12 +28,16 @@ describe('alert counts kept by change events', () => {
     // Closed: no longer overdue. A new part below its threshold.
     await enregistrerFiche(REPARATIONS.table, { ...enRetard, op_uuid: 'op-cloture', statut: 'Restitué & Payé' } as FicheModule, 'p');
     const piece = await enregistrerFiche(PIECES.table, { code_piece: 'P2', quantite: 0, seuil_alerte: 3 }, 'p');
+    await jusqua(() => compte?.aCommander === 2);
     expect(compte).toEqual({ retard: 0, aCommander: 2 });
     await supprimerFiches(PIECES.table, [piece.id], 'p');
+    await jusqua(() => compte?.aCommander === 1);
     expect(compte).toEqual({ retard: 0, aCommander: 1 });
 
     // Training records stay out of the normal mode's count.
+    const vus = compte;
     await enregistrerFiche(PIECES.table, { code_piece: 'P3', quantite: 0, seuil_alerte: 3 }, 'p', true);
+    await jusqua(() => compte !== vus);
     expect(compte).toEqual({ retard: 0, aCommander: 1 });
 
     // R2 is due on the 20th: overdue once the 21st has begun, with no write at all.
@@ -54,5 +59,45 @@ describe('alert counts kept by change events', () => {
     await jusqua(() => compte?.aCommander === 0);
     expect(compte).toEqual({ retard: 0, aCommander: 0 });
     arreter();
+  });
+});
+
+describe('alert counts from the tallies', () => {
+  // A small deterministic generator: the same records on every run.
+  let graine = 7;
+  const hasard = (n: number) => ((graine = (graine * 1103515245 + 12345) % 2147483648) % n);
+  const un = <T,>(choix: readonly T[]) => choix[hasard(choix.length)];
+  const STATUTS = ['Diagnostic en cours', 'En attente retrait', 'Restitué & Payé', 'Irréparable / Retour', 'Annulée', ' Annulée ', ''];
+  const DATES = ['01/03/2024', '19/03/2024', '20/03/2024', '21/03/2024', ' 15/03/2024 ', '31/02/2024', '2024-03-01', '', undefined];
+  const FIGURES = [0, 1, 2, 3, '2', ' 1 ', '', 'x', -1, undefined];
+  const fiches = (n: number, exemple: () => boolean): Record<string, FicheModule[]> => ({
+    [REPARATIONS.table]: Array.from({ length: n }, (_, i) => ({
+      id: `r${i}`,
+      statut: un(STATUTS),
+      date_livraison: un(DATES),
+      est_formation: hasard(4) === 0,
+      est_exemple: exemple(),
+    })) as unknown as FicheModule[],
+    [PIECES.table]: Array.from({ length: n }, (_, i) => ({
+      id: `p${i}`,
+      quantite: un(FIGURES),
+      seuil_alerte: un(FIGURES),
+      est_formation: hasard(4) === 0,
+      est_exemple: exemple(),
+    })) as unknown as FicheModule[],
+  });
+  const jeux: [string, Record<string, FicheModule[]>][] = [
+    ['records and samples', fiches(3000, () => hasard(5) === 0)],
+    ['samples only', fiches(500, () => true)],
+    ['no samples', fiches(500, () => false)],
+    ['empty tables', { [REPARATIONS.table]: [], [PIECES.table]: [] }],
+  ];
+  it.each(jeux)('are those of a plain scan: %s', (_nom, tables) => {
+    const tally = tallyDeFiches(tables);
+    for (const formation of [false, true]) {
+      for (const jour of [20240301, 20240320, 20240321, 20240401]) {
+        expect(compteDesTallies(tally, formation, jour), `${formation} ${jour}`).toEqual(compterAlertes(tables, formation, jour));
+      }
+    }
   });
 });

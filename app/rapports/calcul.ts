@@ -9,10 +9,15 @@ import {
   EcartsCaisse,
   cumulsDeFiches,
   STATUT_ANNULEE,
+  STATUTS_CLOS,
+  jourRetraitOuvert,
   lireJour,
+  manquePiece,
   moduleParId,
   montantAdditionnable,
   normaliserTexte,
+  retardSelonJour,
+  retraitOuvert,
   texteSansBlancs as texte,
   type CumulsCaisse,
   type FicheModule,
@@ -28,7 +33,7 @@ export const CAISSE = moduleParId('module5');
 export const TYPES_RECETTE = ['Encaissement réparation', 'Vente appareil reconditionné', 'Acompte client reçu'] as const;
 export const TYPES_DEPENSE = ['Achat pièces détachées', 'Achat appareil à reconditionner', 'Loyer / Électricité / Outillage'] as const;
 export const STATUT_EN_ATTENTE = 'En attente retrait';
-export const STATUTS_CLOS = ['Restitué & Payé', 'Irréparable / Retour'] as const;
+export { STATUTS_CLOS, jourRetraitOuvert, manquePiece, retardSelonJour };
 export const STATUT_VITRINE = 'Disponible vitrine';
 export const STATUT_VENDU = 'Vendu & Garanti 3 mois';
 export const LIBELLE_AUTRE = 'Autre';
@@ -297,30 +302,8 @@ function tranche(ix: ParJour, p: Periode): FicheModule[] {
   return ix.fiches.slice(premierAuMoins(ix.jours, p.du), premierAuMoins(ix.jours, p.au + 1));
 }
 
-/** The pick-up day a repair can be late for; -1 once it is closed, cancelled, or has no valid day. */
-function retraitOuvert(statut: string, livraison: number): number {
-  return statut === STATUT_ANNULEE || (STATUTS_CLOS as readonly string[]).includes(statut) ? -1 : livraison;
-}
-
-/** Read from the record itself, with no summary kept: what the dashboard's count holds of a repair. */
-export function jourRetraitOuvert(f: FicheModule): number {
-  return retraitOuvert(texte(f.statut), lireJour(f.date_livraison));
-}
-
-export function retardSelonJour(retrait: number, aujourdhui: number): boolean {
-  return retrait > 0 && retrait < aujourdhui;
-}
-
 export function estEnRetard(f: FicheModule, aujourdhui: number): boolean {
   return retardSelonJour(jourRetraitOuvert(f), aujourdhui);
-}
-
-/** Stock at or below its re-order threshold, whatever its status; null when the figures do not read. */
-export function manquePiece(f: FicheModule): number | null {
-  const quantite = Number(f.quantite);
-  const seuil = Number(f.seuil_alerte);
-  if (!Number.isFinite(quantite) || !Number.isFinite(seuil) || texte(f.seuil_alerte) === '' || texte(f.quantite) === '') return null;
-  return quantite <= seuil ? seuil - quantite : null;
 }
 
 function ligne(moduleId: string, f: FicheModule, reference: string, libelle: string, montant?: number, detail?: string): LigneRapport {

@@ -6,9 +6,11 @@
 import { MODULES } from '../catalogue';
 import type { FicheModule } from '../catalogue-types';
 import { CLE_META_COMPTES, TABLE_META } from '../cles';
+import { EcartsAlertes, TABLES_ALERTES, effectifAlertes, type TallyAlertes } from '../cumulsAlertes';
 import { EcartsCaisse, TABLE_CAISSE, type GroupeCaisse } from '../cumulsCaisse';
 import { compteurChangements } from '../changements';
 import { base, table } from './base';
+import { appliquerEcartsAlertes, lireTalliesAlertes, reconstruireTalliesAlertes } from './cumulsAlertes';
 import { appliquerEcartsCaisse, effectifsCaisse, lireMoisCaisse, poserCumulsCaisse, reconstruireCumulsCaisse } from './cumulsCaisse';
 import { lireToutesFiches } from './lectureDirecte';
 
@@ -62,6 +64,7 @@ export class EcartComptes {
   private readonly ecarts = new Map<string, CompteTable>();
   private readonly poses = new Map<string, CompteTable>();
   private readonly caisse = new EcartsCaisse();
+  private readonly alertes = new EcartsAlertes();
   private caissePosee: readonly FicheModule[] | null = null;
 
   private compter(nomTable: string, fiche: FicheModule | undefined, sens: 1 | -1): void {
@@ -77,6 +80,7 @@ export class EcartComptes {
     this.compter(nomTable, avant, -1);
     this.compter(nomTable, apres, 1);
     if (nomTable === TABLE_CAISSE) this.caisse.remplacer(avant, apres);
+    this.alertes.remplacer(nomTable, avant, apres);
     return this;
   }
 
@@ -85,6 +89,7 @@ export class EcartComptes {
     this.ecarts.delete(nomTable);
     this.poses.set(nomTable, compterListe(fiches));
     if (nomTable === TABLE_CAISSE) this.caissePosee = fiches;
+    this.alertes.poser(nomTable, fiches);
     return this;
   }
 
@@ -97,6 +102,7 @@ export class EcartComptes {
   async appliquer(): Promise<void> {
     if (this.caissePosee) await poserCumulsCaisse(this.caissePosee);
     else await appliquerEcartsCaisse(this.caisse);
+    await appliquerEcartsAlertes(this.alertes);
     await this.appliquerComptes();
   }
 
@@ -192,4 +198,19 @@ export async function lireCumulsCaisse(): Promise<GroupeCaisse[]> {
     if (essai > 0) return lus.groupes ?? [];
     await reconstruireCumulsCaisse();
   }
+}
+
+/**
+ * The alerts' tallies, checked against the record counts in the same read:
+ * a row missing, or holding another number of records than a table (a write
+ * that went around them), is rebuilt from the tables.
+ */
+export async function lireTalliesAlertesControlees(): Promise<TallyAlertes> {
+  const lus = await base().transaction('r', [TABLE_META], async () => ({ tally: await lireTalliesAlertes(), comptes: await lireLigne() }));
+  const comptes = lus.comptes ?? (await lireComptesTables());
+  const tally = lus.tally;
+  const accordes =
+    tally !== null &&
+    TABLES_ALERTES.every((t) => effectifAlertes(tally, t, false) === comptes[t]?.fiches && effectifAlertes(tally, t, true) === comptes[t]?.formation);
+  return accordes ? tally : reconstruireTalliesAlertes();
 }

@@ -1,5 +1,6 @@
 // Module screen: public face.
 export { EcranModule } from './EcranModule';
+export { prelireModule } from './prelecture';
 export type { ProprietesEcranModule, VueModule } from './EcranModule';
 export type { ChangementExterne, OnMutationExterne, ReponseMutationExterne } from '../../lan';
 export type { TablesExternes } from './donnees';

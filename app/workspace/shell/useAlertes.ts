@@ -1,9 +1,10 @@
 import { useEffect, useMemo, useState } from 'react';
 
 import type { TablesSnapshot } from '../../lan';
-import { SuiviAlertes, compterAlertes, jourNumero, type CompteAlertes } from '../../rapports';
+import { PIECES, REPARATIONS, SuiviAlertes, compterAlertes, jourNumero, type CompteAlertes } from '../../rapports';
+import { prelireModule } from '../module';
 
-/** The dashboard's first paint comes first: the tables behind the alerts are read after it. */
+/** The dashboard's first paint comes first: what is read behind it waits this long. */
 const DELAI_DEMARRAGE_MS = 1500;
 /** A repair becomes overdue at midnight without any write: the count looks at the clock this often. */
 const VERIFICATION_JOUR_MS = 60_000;
@@ -19,8 +20,13 @@ export function useAlertes(actif: boolean, formation: boolean, snapshot: TablesS
     if (!actif || externe) return;
     const suivi = new SuiviAlertes(formation);
     let arret: (() => void) | null = null;
+    let prelectures: (() => void)[] = [];
     const depart = setTimeout(() => {
       arret = suivi.demarrer(setCompte);
+      // The repairs and the parts, which the alerts lead to, are read ahead
+      // with their first screenfuls (out of training): they, and the report,
+      // then open at once.
+      if (!formation) prelectures = [REPARATIONS, PIECES].map((m) => prelireModule(m, false));
     }, DELAI_DEMARRAGE_MS);
     const jour = setInterval(() => {
       const c = suivi.compte();
@@ -30,6 +36,7 @@ export function useAlertes(actif: boolean, formation: boolean, snapshot: TablesS
       clearTimeout(depart);
       clearInterval(jour);
       arret?.();
+      prelectures.forEach((p) => p());
       setCompte(null);
     };
   }, [actif, formation, externe]);
