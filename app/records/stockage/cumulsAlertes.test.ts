@@ -6,7 +6,7 @@ import { TABLE_PIECES, TABLE_REPARATIONS, tallyDeFiches, type TallyAlertes } fro
 import { ecrireMeta, lireMeta } from './acces';
 import { base } from './base';
 import { lireTalliesAlertesControlees } from './comptage';
-import { CLE_META_CUMULS_ALERTES, lireTalliesAlertes } from './cumulsAlertes';
+import { CLE_META_CUMULS_ALERTES, lireTalliesAlertes, reconstruireTalliesAlertes } from './cumulsAlertes';
 import { effacerExemples, genererExemples } from './exemples';
 import { enregistrerFiche, enregistrerFiches, remplacerFicheJournalisee, supprimerFiches } from './fiches';
 import { fusionnerPaquet, restaurerDonnees } from './sauvegarde';
@@ -121,5 +121,16 @@ describe("the alerts' tallies kept with the records", () => {
     await supprimerFiches(TABLE_REPARATIONS, ['a'], 'u');
     expect(await lireMeta(CLE_META_CUMULS_ALERTES)).toBeUndefined();
     expect(await lireTalliesAlertesControlees()).toEqual(await verite());
+  });
+
+  it('rebuilds asked meanwhile share one reading, and one read across a write reads again', async () => {
+    await enregistrerFiche(TABLE_REPARATIONS, reparation('a', '01/02/2026'), 'u');
+    const [x, y] = await Promise.all([reconstruireTalliesAlertes(), reconstruireTalliesAlertes()]);
+    expect(x).toBe(y);
+    await base().table('meta').delete(CLE_META_CUMULS_ALERTES);
+    const pendant = reconstruireTalliesAlertes();
+    await enregistrerFiche(TABLE_REPARATIONS, reparation('b', '02/02/2026'), 'u');
+    expect(await pendant).toEqual(await verite());
+    expect(await lireTalliesAlertes()).toEqual(await verite());
   });
 });

@@ -45,27 +45,45 @@ export async function appliquerEcartsAlertes(e: EcartsAlertes): Promise<void> {
 /** Committed changes of the two tables: a rebuild read across one is not kept. */
 const changementsAlertes = compteurChangements(TABLES_ALERTES);
 
+/** Reads of the two tables, when a change came in meanwhile, before the last one is given anyway. */
+const ESSAIS_RECONSTRUCTION = 3;
+
+let reconstruction: Promise<TallyAlertes> | null = null;
+
 /**
  * Reads both tables as the screens do (ranges of keys in one read-only
  * transaction each, every record reduced to its share as it arrives), then
- * writes the row unless either table changed meanwhile. Gives the tallies
- * read, written or not.
+ * writes the row unless either table changed meanwhile, in which case it
+ * reads again. Callers meanwhile share the same reading: the writes of a busy
+ * start would otherwise each start one of 50,000 records.
  */
-export async function reconstruireTalliesAlertes(): Promise<TallyAlertes> {
-  const depart = changementsAlertes();
-  const e = new EcartsAlertes();
-  for (const nom of TABLES_ALERTES) {
-    await lireToutesFiches(nom, (lot: FicheModule[]) => {
-      for (const f of lot) e.remplacer(nom, undefined, f);
-    });
-  }
-  const tables = ajouterEcarts({}, e) ?? {};
-  await base().transaction('rw', [meta()], async () => {
-    // Asked first, so that the check runs once the transaction is under way:
-    // a write committed before it has been told by then.
-    await lireTalliesAlertes();
-    if (changementsAlertes() !== depart) return;
-    await ecrire(tables);
-  });
-  return tables;
+export function reconstruireTalliesAlertes(): Promise<TallyAlertes> {
+  reconstruction ??= (async () => {
+    try {
+      let tables: TallyAlertes = {};
+      for (let essai = 0; essai < ESSAIS_RECONSTRUCTION; essai++) {
+        const depart = changementsAlertes();
+        const e = new EcartsAlertes();
+        for (const nom of TABLES_ALERTES) {
+          await lireToutesFiches(nom, (lot: FicheModule[]) => {
+            for (const f of lot) e.remplacer(nom, undefined, f);
+          });
+        }
+        tables = ajouterEcarts({}, e) ?? {};
+        const ecrit = await base().transaction('rw', [meta()], async () => {
+          // Asked first, so that the check runs once the transaction is under way:
+          // a write committed before it has been told by then.
+          await lireTalliesAlertes();
+          if (changementsAlertes() !== depart) return false;
+          await ecrire(tables);
+          return true;
+        });
+        if (ecrit) break;
+      }
+      return tables;
+    } finally {
+      reconstruction = null;
+    }
+  })();
+  return reconstruction;
 }
