@@ -60,6 +60,22 @@ describe('alert counts kept by change events', () => {
     expect(compte).toEqual({ retard: 0, aCommander: 0 });
     arreter();
   });
+  it('kept tallies come at once; tallies to rebuild wait for the delay given', async () => {
+    await enregistrerFiche(PIECES.table, { code_piece: 'P1', quantite: 1, seuil_alerte: 2 }, 'p');
+    const compter = async () => {
+      let compte: CompteAlertes | null = null;
+      const arreter = new SuiviAlertes(false, () => new Date(2024, 2, 20)).demarrer((c) => (compte = c), 300);
+      await new Promise((r) => setTimeout(r, 100));
+      const tot = compte;
+      await jusqua(() => compte !== null);
+      arreter();
+      return { tot, ensuite: compte };
+    };
+    // No row yet: nothing before the delay, then the rebuilt count.
+    expect(await compter()).toEqual({ tot: null, ensuite: { retard: 0, aCommander: 1 } });
+    // The row now kept: the count at once.
+    expect(await compter()).toEqual({ tot: { retard: 0, aCommander: 1 }, ensuite: { retard: 0, aCommander: 1 } });
+  });
 });
 
 describe('alert counts from the tallies', () => {

@@ -5,6 +5,7 @@
 import {
   TABLES_ALERTES,
   compteDesTallies,
+  lireTalliesAlertesAccordees,
   lireTalliesAlertesControlees,
   reconstruireTalliesAlertes,
   surChangement,
@@ -46,8 +47,13 @@ export class SuiviAlertes {
     onChange(this.compte());
   }
 
-  /** Starts following; `onChange` hears each new count. Returns the stop function. */
-  demarrer(onChange: (c: CompteAlertes | null) => void): () => void {
+  /**
+   * Starts following; `onChange` hears each new count. Kept tallies that
+   * agree with the record counts are read at once; a rebuild from the tables
+   * waits `attenteReconstruction` ms (the screen's first paint comes first).
+   * Returns the stop function.
+   */
+  demarrer(onChange: (c: CompteAlertes | null) => void, attenteReconstruction = 0): () => void {
     const arret = surChangement((tables, details) => {
       const touchees = TABLES_ALERTES.filter((t) => tables.has(t));
       if (touchees.length === 0) return;
@@ -56,9 +62,23 @@ export class SuiviAlertes {
         onChange,
       ).catch(() => undefined);
     });
-    void this.lire(false, onChange).catch(() => undefined);
+    let attente: ReturnType<typeof setTimeout> | undefined;
+    const lecture = ++this.lecture;
+    lireTalliesAlertesAccordees().then(
+      (tally) => {
+        if (this.arrete || lecture !== this.lecture) return;
+        if (tally) {
+          this.tally = tally;
+          onChange(this.compte());
+        } else {
+          attente = setTimeout(() => void this.lire(false, onChange).catch(() => undefined), attenteReconstruction);
+        }
+      },
+      () => undefined,
+    );
     return () => {
       this.arrete = true;
+      clearTimeout(attente);
       arret();
     };
   }

@@ -7,7 +7,7 @@ export * from './cles';
 export * from './dates';
 export * from './cumulsCaisse';
 export * from './cumulsAlertes';
-export { lireCumulsCaisse, lireTalliesAlertesControlees } from './stockage/comptage';
+export { lireCumulsCaisse, lireTalliesAlertesAccordees, lireTalliesAlertesControlees } from './stockage/comptage';
 export { reconstruireTalliesAlertes } from './stockage/cumulsAlertes';
 export { lireJoursCaisse } from './stockage/cumulsCaisse';
 export * from './empreinte';

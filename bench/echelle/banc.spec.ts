@@ -133,6 +133,11 @@ async function mesurer(cible: Cible, memoire?: (jugee?: boolean) => string): Pro
   // A first open after a look at the dashboard, which reads ahead behind it;
   // in the window, what the dashboard's own reads leave is read meanwhile.
   await deverrouiller(cible);
+  const cartes = await mesure<{ ms: number }>(
+    cible,
+    `${ATTENTE}\nattendre(() => q('[data-testid="alerte-retard"]'), () => apresImage(() => { window.__mesureBanc = { ms: performance.now() - window.__deverrouilleA }; }));`,
+  );
+  bilan(cible, 'unlock → alert cards shown', ms(cartes.ms));
   await new Promise((r) => setTimeout(r, 3000));
   if (memoire) noter(`${cible.nom} — memory at the dashboard, 3 s after unlock: ${memoire(false)}`);
   const apresTableau = await mesure<{ premieresMs: number; completMs: number }>(cible, MESURER_OUVERTURE, ['nav-' + MODULE.id, MODULE.id, N]);

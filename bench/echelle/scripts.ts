@@ -82,6 +82,7 @@ ${ATTENTE}
 poser(q('[data-testid="login-pin"]'), pin);
 setTimeout(() => {
   const depart = performance.now();
+  window.__deverrouilleA = depart;
   q('[data-testid="bouton-deverrouiller"]').click();
   attendre(() => q('[data-testid="accueil"]'), () => {
     etat.accueilMs = performance.now() - depart;

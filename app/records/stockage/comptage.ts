@@ -201,16 +201,23 @@ export async function lireCumulsCaisse(): Promise<GroupeCaisse[]> {
 }
 
 /**
- * The alerts' tallies, checked against the record counts in the same read:
- * a row missing, or holding another number of records than a table (a write
- * that went around them), is rebuilt from the tables.
+ * The alerts' tallies as kept, checked against the record counts in the same
+ * read; null when either row is missing or they disagree (a write that went
+ * around them). Reads two rows, never a table.
  */
+export async function lireTalliesAlertesAccordees(): Promise<TallyAlertes | null> {
+  const { tally, comptes } = await base().transaction('r', [TABLE_META], async () => ({ tally: await lireTalliesAlertes(), comptes: await lireLigne() }));
+  if (!tally || !comptes) return null;
+  const accordes = TABLES_ALERTES.every(
+    (t) => effectifAlertes(tally, t, false) === comptes[t]?.fiches && effectifAlertes(tally, t, true) === comptes[t]?.formation,
+  );
+  return accordes ? tally : null;
+}
+
+/** The same, rebuilt from the tables (the record counts first, if need be) when they cannot be used. */
 export async function lireTalliesAlertesControlees(): Promise<TallyAlertes> {
-  const lus = await base().transaction('r', [TABLE_META], async () => ({ tally: await lireTalliesAlertes(), comptes: await lireLigne() }));
-  const comptes = lus.comptes ?? (await lireComptesTables());
-  const tally = lus.tally;
-  const accordes =
-    tally !== null &&
-    TABLES_ALERTES.every((t) => effectifAlertes(tally, t, false) === comptes[t]?.fiches && effectifAlertes(tally, t, true) === comptes[t]?.formation);
-  return accordes ? tally : reconstruireTalliesAlertes();
+  const gardees = await lireTalliesAlertesAccordees();
+  if (gardees) return gardees;
+  await lireComptesTables();
+  return (await lireTalliesAlertesAccordees()) ?? reconstruireTalliesAlertes();
 }

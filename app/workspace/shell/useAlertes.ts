@@ -4,7 +4,7 @@ import type { TablesSnapshot } from '../../lan';
 import { PIECES, REPARATIONS, SuiviAlertes, compterAlertes, jourNumero, type CompteAlertes } from '../../rapports';
 import { prelireModule } from '../module';
 
-/** The dashboard's first paint comes first: what is read behind it waits this long. */
+/** The dashboard's first paint comes first: what reads tables behind it waits this long. */
 const DELAI_DEMARRAGE_MS = 1500;
 /** A repair becomes overdue at midnight without any write: the count looks at the clock this often. */
 const VERIFICATION_JOUR_MS = 60_000;
@@ -19,10 +19,10 @@ export function useAlertes(actif: boolean, formation: boolean, snapshot: TablesS
   useEffect(() => {
     if (!actif || externe) return;
     const suivi = new SuiviAlertes(formation);
-    let arret: (() => void) | null = null;
+    // Kept tallies come with the dashboard; only a rebuild waits.
+    const arret = suivi.demarrer(setCompte, DELAI_DEMARRAGE_MS);
     let prelectures: (() => void)[] = [];
     const depart = setTimeout(() => {
-      arret = suivi.demarrer(setCompte);
       // The repairs and the parts, which the alerts lead to, are read ahead
       // with their first screenfuls (out of training): they, and the report,
       // then open at once.
@@ -35,7 +35,7 @@ export function useAlertes(actif: boolean, formation: boolean, snapshot: TablesS
     return () => {
       clearTimeout(depart);
       clearInterval(jour);
-      arret?.();
+      arret();
       prelectures.forEach((p) => p());
       setCompte(null);
     };
