@@ -5,7 +5,7 @@
 import { moduleParId } from './catalogue';
 import type { FicheModule } from './catalogue-types';
 import { STATUT_ANNULEE } from './catalogue-regles';
-import { DRAPEAU_EXEMPLE, DRAPEAU_FORMATION, lireJour, texteSansBlancs } from './cumulsCaisse';
+import { DRAPEAU_EXEMPLE, DRAPEAU_FORMATION, drapeauxFiche, lireJour, texteSansBlancs } from './cumulsCaisse';
 
 export const TABLE_REPARATIONS = moduleParId('module1').table;
 export const TABLE_PIECES = moduleParId('module3').table;
@@ -51,8 +51,6 @@ export interface CompteAlertes {
   aCommander: number;
 }
 
-const drapeaux = (f: FicheModule) => (f.est_formation === true ? DRAPEAU_FORMATION : 0) | (f.est_exemple === true ? DRAPEAU_EXEMPLE : 0);
-
 const vide = (): CumulAlertes => ({ nombre: 0, aCommander: 0, retraits: {} });
 
 /**
@@ -68,7 +66,7 @@ export class EcartsAlertes {
   private static compter(tally: TallyAlertes, table: string, f: FicheModule | undefined, sens: 1 | -1): void {
     if (!f) return;
     const parDrapeaux = (tally[table] ??= {});
-    const c = (parDrapeaux[drapeaux(f)] ??= vide());
+    const c = (parDrapeaux[drapeauxFiche(f)] ??= vide());
     c.nombre += sens;
     if (table === TABLE_REPARATIONS) {
       const jour = jourRetraitOuvert(f);
@@ -106,13 +104,14 @@ export function tallyDeFiches(tables: Readonly<Record<string, readonly FicheModu
 }
 
 /**
- * The stored tallies with the differences added; null when a figure would
- * fall below zero (the row was wrong already). Emptied kinds, days and
- * tables go, so that equal tallies are equal objects.
+ * The stored tallies with the differences added, in place: `stocke` is a row
+ * just read (or a new object), never shared. Null when a figure would fall
+ * below zero (the row was wrong already); `stocke` is then to be dropped.
+ * Emptied kinds, days and tables go, so that equal tallies are equal objects.
  */
 export function ajouterEcarts(stocke: TallyAlertes, e: EcartsAlertes): TallyAlertes | null {
-  const resultat: TallyAlertes = structuredClone(stocke);
-  for (const [table, parDrapeaux] of Object.entries(e.poses)) resultat[table] = structuredClone(parDrapeaux);
+  const resultat = stocke;
+  for (const [table, parDrapeaux] of Object.entries(e.poses)) resultat[table] = parDrapeaux;
   for (const [table, parDrapeaux] of Object.entries(e.ecarts)) {
     const cible = (resultat[table] ??= {});
     for (const [cle, ecart] of Object.entries(parDrapeaux)) {

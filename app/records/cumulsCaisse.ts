@@ -11,6 +11,9 @@ export const TABLE_CAISSE = moduleParId('module5').table;
 export const DRAPEAU_FORMATION = 1;
 export const DRAPEAU_EXEMPLE = 2;
 
+/** A record's mode and samples mark, as `drapeaux` bits. */
+export const drapeauxFiche = (f: FicheModule) => (f.est_formation === true ? DRAPEAU_FORMATION : 0) | (f.est_exemple === true ? DRAPEAU_EXEMPLE : 0);
+
 /** Sums are whole ten-thousandths: taking a movement away leaves exactly what was there before it. */
 export const ECHELLE_SOMMES = 10_000;
 
@@ -83,7 +86,7 @@ interface Mouvement {
 function mouvement(f: FicheModule): Mouvement {
   const montant = montantAdditionnable(f.montant);
   return {
-    drapeaux: (f.est_formation === true ? DRAPEAU_FORMATION : 0) | (f.est_exemple === true ? DRAPEAU_EXEMPLE : 0),
+    drapeaux: drapeauxFiche(f),
     jour: lireJour(f.date_operation),
     statut: texteSansBlancs(f.statut),
     type: texteSansBlancs(f.type_operation),

@@ -7,21 +7,18 @@ import { lireContexte } from './contexte';
 /** Starts the read; the function returned stops it (a sort already done stays kept). */
 export function prelireModule(module: DescripteurModule, formation: boolean): () => void {
   let minuterie: ReturnType<typeof setTimeout> | undefined;
-  let arret: (() => void) | null = null;
-  const finir = () => {
-    clearTimeout(minuterie);
-    arret?.();
-    arret = null;
-  };
-  arret = abonnerCopie(module.table, formation, (etat) => {
+  const arret = abonnerCopie(module.table, formation, (etat) => {
     if (!etat.complete || minuterie !== undefined) return;
     // In a task of its own, after the publication that made the copy whole.
     minuterie = setTimeout(() => {
       const contexte = lireContexte(module.id);
       const colonne = contexte?.triColonne ?? module.triDefaut?.colonne ?? null;
       trierMemorise(module, etat.fiches, colonne, contexte?.triSens ?? module.triDefaut?.sens ?? 'desc');
-      finir();
+      arret();
     }, 0);
   });
-  return finir;
+  return () => {
+    clearTimeout(minuterie);
+    arret();
+  };
 }
