@@ -2,17 +2,25 @@
 // process and its network process, recognised by the LOCALAPPDATA they carry.
 import { readdirSync, readFileSync } from 'node:fs';
 
-/** PSS in kB by process name (host, web, network) of the window started with this LOCALAPPDATA. */
-export function pssFenetre(localAppData: string): Map<string, number> {
+/** A process's PSS in kB, and the part of it that is anonymous memory (heaps), not mapped files. */
+export interface PssProcessus {
+  pss: number;
+  anonyme: number;
+}
+
+/** PSS by process name (host, web, network) of the window started with this LOCALAPPDATA. */
+export function pssFenetre(localAppData: string): Map<string, PssProcessus> {
   const marqueur = `LOCALAPPDATA=${localAppData}`;
-  const parNom = new Map<string, number>();
+  const parNom = new Map<string, PssProcessus>();
   for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
       const nom = /^Name:\s*(.+)$/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1].trim() ?? '';
       if (!/^(talven-atelier|WebKitWebProces|WebKitNetworkP)/.test(nom)) continue;
       if (!readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(marqueur)) continue;
-      const ko = Number(/^Pss:\s*(\d+) kB$/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
-      parNom.set(nom, (parNom.get(nom) ?? 0) + ko);
+      const cumul = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const ko = (champ: string) => Number(new RegExp(`^${champ}:\\s*(\\d+) kB$`, 'm').exec(cumul)?.[1] ?? 0);
+      const deja = parNom.get(nom) ?? { pss: 0, anonyme: 0 };
+      parNom.set(nom, { pss: deja.pss + ko('Pss'), anonyme: deja.anonyme + ko('Pss_Anon') });
     } catch {
       /* a process that ended or is not ours */
     }
@@ -22,7 +30,7 @@ export function pssFenetre(localAppData: string): Map<string, number> {
 
 /** Total PSS of the window's processes, in MB. */
 export function pssTotalMo(localAppData: string): number {
-  return [...pssFenetre(localAppData).values()].reduce((a, b) => a + b, 0) / 1024;
+  return [...pssFenetre(localAppData).values()].reduce((a, b) => a + b.pss, 0) / 1024;
 }
 
 /** Samples the total every 250 ms until stopped; gives the peak seen, in MB. */

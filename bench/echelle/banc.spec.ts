@@ -216,8 +216,10 @@ test('Chromium', async ({ page }) => {
 /** PSS of the window's host, web and network processes (ours: they carry its LOCALAPPDATA). */
 function pss(atelier: AtelierBureau, jugee = true): string {
   const parNom = pssFenetre(atelier.localAppData);
-  const total = [...parNom.values()].reduce((a, b) => a + b, 0) / 1024;
-  const detail = [...parNom].map(([n, ko]) => `${n} ${(ko / 1024).toFixed(0)} MB`).join(', ');
+  const total = [...parNom.values()].reduce((a, b) => a + b.pss, 0) / 1024;
+  // What the page reads and leaves shows in the anonymous part; the rest,
+  // the libraries' file pages, stays as it was at the lock screen.
+  const detail = [...parNom].map(([n, p]) => `${n} ${(p.pss / 1024).toFixed(0)} MB, anonymous ${(p.anonyme / 1024).toFixed(0)}`).join('; ');
   const verdict = jugee ? ` (goal ≤ 280 MB: ${total <= 280 ? 'met' : 'NOT met'})` : '';
   return `PSS host + web + network ${total.toFixed(0)} MB (${detail})${verdict}`;
 }
