@@ -2,7 +2,7 @@
 // process and its network process, recognised by the LOCALAPPDATA they carry.
 import { readdirSync, readFileSync } from 'node:fs';
 
-/** A process's PSS in kB, and the part of it that is anonymous memory (heaps), not mapped files. */
+/** A process's PSS in kB, and the part of it in anonymous pages: its heaps, and the library pages it changed (relocations). */
 export interface PssProcessus {
   pss: number;
   anonyme: number;
@@ -28,9 +28,14 @@ export function pssFenetre(localAppData: string): Map<string, PssProcessus> {
   return parNom;
 }
 
+/** The processes' PSS added up, in MB. */
+export function totalMo(parNom: ReadonlyMap<string, PssProcessus>): number {
+  return [...parNom.values()].reduce((a, b) => a + b.pss, 0) / 1024;
+}
+
 /** Total PSS of the window's processes, in MB. */
 export function pssTotalMo(localAppData: string): number {
-  return [...pssFenetre(localAppData).values()].reduce((a, b) => a + b.pss, 0) / 1024;
+  return totalMo(pssFenetre(localAppData));
 }
 
 /** Samples the total every 250 ms until stopped; gives the peak seen, in MB. */

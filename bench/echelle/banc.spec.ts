@@ -16,7 +16,7 @@ import { moduleParId } from '../../app/records/catalogue';
 import { AtelierBureau, presentTestId as present } from '../../e2e/desktop/atelier';
 import { cibleChromium, cibleFenetre, proprietaireChromium, type Cible } from '../cibles';
 import { genererFiches } from '../modules/page/generer';
-import { pssFenetre } from '../memoire';
+import { pssFenetre, totalMo } from '../memoire';
 import {
   ALLER,
   ATTENTE,
@@ -216,7 +216,7 @@ test('Chromium', async ({ page }) => {
 /** PSS of the window's host, web and network processes (ours: they carry its LOCALAPPDATA). */
 function pss(atelier: AtelierBureau, jugee = true): string {
   const parNom = pssFenetre(atelier.localAppData);
-  const total = [...parNom.values()].reduce((a, b) => a + b.pss, 0) / 1024;
+  const total = totalMo(parNom);
   // What the page reads and leaves shows in the anonymous part; the rest,
   // the libraries' file pages, stays as it was at the lock screen.
   const detail = [...parNom].map(([n, p]) => `${n} ${(p.pss / 1024).toFixed(0)} MB, anonymous ${(p.anonyme / 1024).toFixed(0)}`).join('; ');

@@ -29,7 +29,6 @@ const reparation = (id: string, livraison: string, statut = 'Diagnostic en cours
   ...extra,
 });
 const piece = (id: string, quantite: unknown, seuil: unknown, extra: Record<string, unknown> = {}) => ({ id, code_piece: id, quantite, seuil_alerte: seuil, ...extra });
-const stockee = (id: string, version: number, extra: Record<string, unknown>) => ficheStockee(id, version, extra);
 
 describe("the alerts' tallies kept with the records", () => {
   it('stay those of the tables through every kind of write, without a rebuild', async () => {
@@ -59,13 +58,13 @@ describe("the alerts' tallies kept with the records", () => {
       ['group delete with an absent id and a repeated one', () => supprimerFiches(TABLE_REPARATIONS, ['b', 'absente', 'b', 'e'], 'u')],
       ['samples', () => genererExemples('u')],
       ['samples erased', () => effacerExemples('u')],
-      ['settled conflict over a stored part', () => remplacerFicheJournalisee(TABLE_PIECES, stockee('q', 5, piece('q', 7, 2)), 'u', 'CONFLIT_RESOLU', 'x')],
+      ['settled conflict over a stored part', () => remplacerFicheJournalisee(TABLE_PIECES, ficheStockee('q', 5, piece('q', 7, 2)), 'u', 'CONFLIT_RESOLU', 'x')],
       [
         'package merge: new, newer and older repairs',
         () =>
           fusionnerPaquet(
             {
-              tables: { [TABLE_REPARATIONS]: [stockee('n1', 1, reparation('n1', '04/03/2026')), stockee('f', 9, reparation('f', '05/03/2026')), stockee('c', 0, reparation('c', '06/03/2026'))] },
+              tables: { [TABLE_REPARATIONS]: [ficheStockee('n1', 1, reparation('n1', '04/03/2026')), ficheStockee('f', 9, reparation('f', '05/03/2026')), ficheStockee('c', 0, reparation('c', '06/03/2026'))] },
               tombstones: [],
             },
             'u',
@@ -74,9 +73,9 @@ describe("the alerts' tallies kept with the records", () => {
       ['received tombstones', () => appliquerTombstones([{ table: TABLE_REPARATIONS, id: 'n1', deleted_at: 'd', deleted_by: 'x' }], 'u')],
       [
         'restore of the parts',
-        () => restaurerDonnees({ [TABLE_PIECES]: [stockee('r1', 1, piece('r1', 0, 1)), stockee('r2', 1, piece('r2', 0, 1, { est_formation: true })), stockee('r3', 1, piece('r3', 4, 1))] }, 'u'),
+        () => restaurerDonnees({ [TABLE_PIECES]: [ficheStockee('r1', 1, piece('r1', 0, 1)), ficheStockee('r2', 1, piece('r2', 0, 1, { est_formation: true })), ficheStockee('r3', 1, piece('r3', 4, 1))] }, 'u'),
       ],
-      ['a restore of another table leaves the tallies', () => restaurerDonnees({ caisse_mouvements: [stockee('x', 1, {})] }, 'u')],
+      ['a restore of another table leaves the tallies', () => restaurerDonnees({ caisse_mouvements: [ficheStockee('x', 1, {})] }, 'u')],
     ];
     for (const [nom, ecrire] of etapes) {
       await ecrire();
@@ -101,7 +100,7 @@ describe("the alerts' tallies kept with the records", () => {
     // As one that leaves the counts to be rebuilt from the tables: the tallies disagree with them.
     [
       'after a write that went around the store',
-      () => base().table(TABLE_PIECES).put(stockee('z', 1, piece('z', 0, 3))).then(() => base().table('meta').delete(CLE_META_COMPTES)),
+      () => base().table(TABLE_PIECES).put(ficheStockee('z', 1, piece('z', 0, 3))).then(() => base().table('meta').delete(CLE_META_COMPTES)),
     ],
     ['of another version', () => ecrireMeta(CLE_META_CUMULS_ALERTES, { version: 0, tables: {} })],
   ])('tallies %s are rebuilt from the tables once', async (_nom, abimer) => {
